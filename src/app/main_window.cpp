@@ -1,0 +1,185 @@
+// Main window procedure: the dispatch, and the small handlers that belong to no subsystem
+// (drag strip, command routing, control colours, lab refresh on a move, repaint on a size).
+#include "app/main_window.h"
+#include "app/controls.h"
+#include "app/state.h"
+#include "inspect/keys.h"
+#include "inspect/refresh.h"
+#include "inspect/window_tree.h"
+#include "lab/magnifier.h"
+#include "styles/click_actions.h"
+#include "styles/style_boxes.h"
+#include "table/table_input.h"
+#include "win/geometry.h"
+#include "winlist/window_list.h"
+
+HWND OpenLabWindow()
+{
+    // Popup, visible, clip children, caption, thick frame, min/max boxes; no system menu.
+    return CreateWindowExA(WS_EX_TOPMOST, kLabClass, "HTLab", 0x92C70000, 10, 10, 450, 400,
+                           nullptr, nullptr, AppInstance, nullptr);
+}
+
+SetCursorInfo ReadSetCursorInfo(HWND main, WPARAM wp, LPARAM lp)
+{
+    SetCursorInfo info = {};
+    GetCursorPos(&info.cursor);
+    info.w = (HWND)wp;
+    // Over the main window's own area, a disabled control or the report static (which lets
+    // hit-tests through), find the real window there.
+    if (info.w == main)
+        info.w = DeepestWindowAt(info.cursor);
+    info.id = LOWORD(GetWindowLongA(info.w, GWL_ID));
+    info.locked = IsLocked(main);
+    info.mouse = HIWORD(lp);
+    info.ht = LOWORD(lp);
+    POINT client = info.cursor;
+    MapWindowPoints(HWND_DESKTOP, main, &client, 1);
+    info.inBox = PointInRect(BoxRect, client.x, client.y) != 0;
+    return info;
+}
+
+static LRESULT MainWindow_OnSetCursor(HWND main, WPARAM wp, LPARAM lp)
+{
+    SetCursorInfo info = ReadSetCursorInfo(main, wp, lp);
+    switch (info.mouse) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+        return MainWindow_OnSetCursorMoveOrLeft(main, wp, lp, info);
+    case WM_RBUTTONDOWN:
+        return MainWindow_OnRightPress(main, wp, lp, info);
+    case WM_MBUTTONDOWN:
+        return MainWindow_OnMiddlePress(main, wp, lp, info);
+    default:
+        return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
+    }
+}
+
+// The drag strip: a press in DragRectDown, or a left-button move into DragRectMove, becomes a
+// press on a caption and the window manager drags the main window.
+static LRESULT MainWindow_OnDragStrip(HWND main, UINT msg, WPARAM wp, LPARAM lp, const RECT& strip)
+{
+    if (wp == MK_LBUTTON) {
+        POINT p = UnpackPoint(lp);
+        if (PointInRect(strip, p.x, p.y)) {
+            msg = WM_NCLBUTTONDOWN;
+            wp = HTCAPTION;
+        }
+    }
+    return DefWindowProcA(main, msg, wp, lp);
+}
+
+static void MainWindow_OnCheckBoxCommand(HWND main, int id)
+{
+    int chk = (int)SendDlgItemMessageA(main, id, BM_GETCHECK, 0, 0);
+    bool locked = IsLocked(main);
+    if (id == ID_LOCK && !locked) {
+        RegionText[0] = 0;
+    } else if (id == ID_TIMERBOX) {
+        if (chk == BST_CHECKED)
+            SetTimer(main, REFRESH_TIMER, SLOW_REFRESH_MS, nullptr);
+        else
+            KillTimer(main, REFRESH_TIMER);
+    } else if (id >= ID_FIRSTSTYLE && id <= ID_LASTSTYLE && locked) {
+        ApplyStyleBox(main, TargetWindow, chk, id - 2000);
+        SyncStyleBoxes(main, TargetWindow);
+    }
+    // The drag boxes are read at each refresh; a style box clicked while unlocked is set back
+    // by the next one.
+}
+
+static LRESULT MainWindow_OnCommand(HWND main, WPARAM wp, LPARAM lp)
+{
+    int id = LOWORD(wp);
+    int code = HIWORD(wp);
+    if (id >= ID_TIMERBOX && id <= ID_LASTSTYLE && code == BN_CLICKED) {
+        MainWindow_OnCheckBoxCommand(main, id);
+    } else if (id == ID_STORE && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
+        StoreCombo_OnHandleEntry(main, code);
+    } else if (id == ID_STORE && code == CBN_DROPDOWN) {
+        StoreCombo_OnDropDown(main);
+        return DefWindowProcA(main, WM_COMMAND, wp, lp);
+    } else if (id == ID_LABSTATIC && code == STN_CLICKED) {
+        OpenLabWindow();
+    }
+    // Other notifications, and the IDOK/IDCANCEL that IsDialogMessageA makes of Enter and Esc.
+    return 0;
+}
+
+static LRESULT MainWindow_OnCtlColorStatic(HWND main, WPARAM wp, LPARAM lp)
+{
+    // While the cursor probe is on, the lab static shows the system's own colours.
+    if (GetWindowLongA((HWND)lp, GWL_ID) == ID_LABSTATIC && CursorProbeToggle)
+        return DefWindowProcA(main, WM_CTLCOLORSTATIC, wp, lp);
+    SetBkMode((HDC)wp, TRANSPARENT);
+    return (LRESULT)GetStockObject(WHITE_BRUSH);
+}
+
+static LRESULT MainWindow_OnWindowPosChanged(HWND main, WPARAM wp, LPARAM lp)
+{
+    KeyMask = SampleKeyMask();
+    BroadcastRefresh(KeyMask);
+    return DefWindowProcA(main, WM_WINDOWPOSCHANGED, wp, lp);
+}
+
+static LRESULT MainWindow_OnSize(HWND main, WPARAM wp, LPARAM lp)
+{
+    InvalidateRect(main, nullptr, TRUE);
+    return DefWindowProcA(main, WM_SIZE, wp, lp);
+}
+
+static LRESULT MainWindow_OnCreate(HWND main)
+{
+    CreateMainControls(main);
+    // The caption is saved and restored by region scans, at most 62 characters.
+    char caption[64];
+    wsprintfA(caption, "%9.8lX  %s", (DWORD)(UINT_PTR)main, kProgramName);
+    SetWindowTextA(main, caption);
+    SetTimer(main, REFRESH_TIMER, REFRESH_MS, nullptr);
+    return 0;
+}
+
+static LRESULT MainWindow_OnDestroy(HWND main)
+{
+    KillTimer(main, REFRESH_TIMER);
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT CALLBACK MainWindowProc(HWND main, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_NCHITTEST:
+        return MainWindow_OnNcHitTest(main, wp, lp);
+    case WM_SETCURSOR:
+        return MainWindow_OnSetCursor(main, wp, lp);
+    case WM_MOUSEMOVE:
+        return MainWindow_OnDragStrip(main, msg, wp, lp, DragRectMove);
+    case WM_LBUTTONDOWN:
+        return MainWindow_OnDragStrip(main, msg, wp, lp, DragRectDown);
+    case WM_COMMAND:
+        return MainWindow_OnCommand(main, wp, lp);
+    case WM_MOUSEWHEEL:
+        return MainWindow_OnMouseWheel(main, wp, lp);
+    case WM_PAINT:
+        return MainWindow_OnPaint(main, wp, lp);
+    case WM_PRINTCLIENT:
+        return MainWindow_OnPrintClient(main, wp, lp);
+    case WM_CTLCOLORSTATIC:
+        return MainWindow_OnCtlColorStatic(main, wp, lp);
+    case WM_WINDOWPOSCHANGED:
+        return MainWindow_OnWindowPosChanged(main, wp, lp);
+    case WM_SIZE:
+        return MainWindow_OnSize(main, wp, lp);
+    case WM_TIMER:
+        if (wp != REFRESH_TIMER)
+            break;
+        RefreshCycle(main, 0);
+        return 0;
+    case WM_CREATE:
+        return MainWindow_OnCreate(main);
+    case WM_DESTROY:
+        return MainWindow_OnDestroy(main);
+    }
+    return DefWindowProcA(main, msg, wp, lp);
+}

@@ -1,0 +1,27 @@
+#include "inspect/keys.h"
+
+// Read in this order: Left arrow, Down arrow, Alt, Shift, Ctrl, F9, F8, middle, right, left.
+static const struct {
+    int vk;
+    DWORD bit;
+} kKeyBits[] = {
+    {VK_LEFT, KM_LEFT},       {VK_DOWN, KM_DOWN}, {VK_MENU, KM_ALT},         {VK_SHIFT, KM_SHIFT},
+    {VK_CONTROL, KM_CONTROL}, {VK_F9, KM_F9},     {VK_F8, KM_F8},            {VK_MBUTTON, KM_MBUTTON},
+    {VK_RBUTTON, KM_RBUTTON}, {VK_LBUTTON, KM_LBUTTON},
+};
+
+DWORD SampleKeyMask()
+{
+    DWORD mask = 0;
+    for (const auto& k : kKeyBits)
+        if (GetKeyState(k.vk) & 0x8000)
+            mask |= k.bit;
+    return mask;
+}
+
+void WaitKeyRelease(int virtualKey)
+{
+    do
+        Sleep(10);
+    while (GetAsyncKeyState(virtualKey) & 0x8000);
+}

@@ -1,0 +1,3 @@
+#include "inspect/locked_commands.h"
+
+bool RunLockedCommands(HWND, HWND, POINT, LPARAM, DWORD) { return false; }

@@ -1,0 +1,7 @@
+// F9 and F8 while the lock box is checked: move a menu bar, scan a region, search rare codes.
+#pragma once
+#include <windows.h>
+
+// w: the window under the cursor; P, lp: the cursor and its packed point; mask: KeyMask.
+// Returns true when the refresh ends here (a rare code search ran).
+bool RunLockedCommands(HWND main, HWND w, POINT P, LPARAM lp, DWORD mask);

@@ -1,0 +1,3 @@
+#include "inspect/refresh.h"
+
+void RefreshCycle(HWND, int) {}

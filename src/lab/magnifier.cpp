@@ -1,0 +1,4 @@
+#include "lab/magnifier.h"
+
+void BroadcastRefresh(DWORD) {}
+void DrawMagnifier(HWND, HDC, int, int, DWORD) {}

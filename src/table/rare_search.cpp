@@ -1,0 +1,3 @@
+#include "table/rare_search.h"
+
+void FindRareCode(HWND, HWND, int) {}

@@ -1,0 +1,3 @@
+#include "table/region_scan.h"
+
+void ScanRegion(HWND, int, int, int, int) {}

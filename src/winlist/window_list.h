@@ -1,0 +1,18 @@
+// The store combo: every window of the desktop and message-only trees, and a window chosen by
+// its handle.
+#pragma once
+#include <windows.h>
+
+// Writes "%8.8lX  :  %d" (handle, depth) into text (at least 24 bytes); returns the depth.
+int FormatListEntry(HWND window, char* text);
+// Appends the window's entry to the combo (lParam); EnumChildWindows procedure. Returns TRUE.
+BOOL CALLBACK AddListEntry(HWND window, LPARAM combo);
+void RebuildWindowList(HWND combo);
+// Four bits per character of the first eight, no character rejected.
+DWORD ParseHandle(const char* text);
+
+// Store combo notifications and presses.
+void StoreCombo_OnHandleEntry(HWND main, int notification);
+void StoreCombo_OnDropDown(HWND main);
+LRESULT StoreCombo_OnRightPress(HWND main);
+LRESULT StoreCombo_OnMiddlePress(HWND main);

@@ -1,0 +1,325 @@
+#include "support/support.h"
+#include "app/startup.h"
+#include "app/state.h"
+
+void Flush(DWORD idleMs)
+{
+    MSG msg;
+    DWORD deadline = GetTickCount() + 5000;
+    for (;;) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if ((LONG)(GetTickCount() - deadline) >= 0)
+            return;
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, idleMs, QS_ALLINPUT) == WAIT_TIMEOUT)
+            return;
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (!pred()) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs)
+            return pred();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed < 10 ? timeoutMs - elapsed : 10,
+                                  QS_ALLINPUT);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return true;
+}
+
+void PumpFor(DWORD ms)
+{
+    DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 50);
+}
+
+// ---- scripted windows ----
+
+namespace {
+struct ScriptedData {
+    std::vector<HitArea> areas;
+    COLORREF fill;
+    std::vector<std::pair<UINT, int>> counts;
+};
+const char* kScriptedClass = "HitScopeTestScripted";
+
+LRESULT CALLBACK ScriptedProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    ScriptedData* d = (ScriptedData*)GetPropA(w, "scripted");
+    if (d) {
+        bool found = false;
+        for (auto& c : d->counts)
+            if (c.first == msg) { ++c.second; found = true; }
+        if (!found)
+            d->counts.push_back({msg, 1});
+    }
+    switch (msg) {
+    case WM_NCHITTEST:
+        if (d) {
+            RECT wr;
+            GetWindowRect(w, &wr);
+            int x = (short)LOWORD(lp) - wr.left, y = (short)HIWORD(lp) - wr.top;
+            for (const HitArea& a : d->areas)
+                if (x >= a.rect.left && x < a.rect.right && y >= a.rect.top && y < a.rect.bottom)
+                    return a.code;
+        }
+        break;
+    case WM_ERASEBKGND:
+        if (d) {
+            RECT rc;
+            GetClientRect(w, &rc);
+            HBRUSH b = CreateSolidBrush(d->fill);
+            FillRect((HDC)wp, &rc, b);
+            DeleteObject(b);
+            return 1;
+        }
+        break;
+    case WM_NCDESTROY:
+        delete d;
+        RemovePropA(w, "scripted");
+        break;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+}  // namespace
+
+HWND CreateScripted(const ScriptedSpec& spec)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ScriptedProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+        wc.lpszClassName = kScriptedClass;
+        registered = RegisterClassA(&wc) != 0;
+    }
+    HWND w = CreateWindowExA(spec.exStyle, kScriptedClass, spec.text, spec.style, spec.x, spec.y,
+                             spec.width, spec.height, spec.parent, (HMENU)(INT_PTR)spec.id,
+                             GetModuleHandleA(nullptr), nullptr);
+    EXPECT_NE(w, nullptr) << "CreateScripted failed, error " << GetLastError();
+    if (w) {
+        ScriptedData* d = new ScriptedData{spec.areas, spec.fill, {}};
+        SetPropA(w, "scripted", d);
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+    }
+    return w;
+}
+
+void SetScriptedAreas(HWND w, const std::vector<HitArea>& areas)
+{
+    ScriptedData* d = (ScriptedData*)GetPropA(w, "scripted");
+    if (d)
+        d->areas = areas;
+}
+
+int ScriptedMessageCount(HWND w, UINT msg)
+{
+    ScriptedData* d = (ScriptedData*)GetPropA(w, "scripted");
+    if (!d)
+        return 0;
+    for (auto& c : d->counts)
+        if (c.first == msg)
+            return c.second;
+    return 0;
+}
+
+// ---- input ----
+
+bool PlaceCursor(int x, int y)
+{
+    SetCursorPos(x, y);
+    POINT p;
+    GetCursorPos(&p);
+    return p.x == x && p.y == y;
+}
+
+static void SendKey(WORD vk, DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = (WORD)MapVirtualKeyA(vk, 0);
+    in.ki.dwFlags = flags;
+    SendInput(1, &in, sizeof in);
+}
+
+void KeyDown(WORD vk) { SendKey(vk, 0); }
+void KeyUp(WORD vk) { SendKey(vk, KEYEVENTF_KEYUP); }
+void TapKey(WORD vk)
+{
+    KeyDown(vk);
+    KeyUp(vk);
+}
+
+void MouseButton(DWORD flag)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flag;
+    SendInput(1, &in, sizeof in);
+}
+
+void Wheel(int delta)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    in.mi.mouseData = (DWORD)delta;
+    SendInput(1, &in, sizeof in);
+}
+
+void ReleaseAllInput()
+{
+    static const WORD keys[] = {VK_F8, VK_F9, VK_CONTROL, VK_SHIFT, VK_MENU, VK_LEFT, VK_DOWN, VK_ESCAPE, VK_SPACE, VK_TAB};
+    for (WORD k : keys)
+        if (GetAsyncKeyState(k) & 0x8000)
+            KeyUp(k);
+    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) MouseButton(MOUSEEVENTF_LEFTUP);
+    if (GetAsyncKeyState(VK_RBUTTON) & 0x8000) MouseButton(MOUSEEVENTF_RIGHTUP);
+    if (GetAsyncKeyState(VK_MBUTTON) & 0x8000) MouseButton(MOUSEEVENTF_MIDDLEUP);
+}
+
+// ---- pixels ----
+
+COLORREF ScreenPixel(int x, int y)
+{
+    HDC dc = GetDC(nullptr);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return c;
+}
+
+COLORREF Capture::at(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return CLR_INVALID;
+    DWORD p = pixels[(size_t)y * width + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+static Capture CaptureWith(int w, int h, const std::function<void(HDC)>& paint)
+{
+    Capture c;
+    c.width = w;
+    c.height = h;
+    c.pixels.assign((size_t)w * h, 0);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT all = {0, 0, w, h};
+    FillRect(mem, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    paint(mem);
+    GdiFlush();
+    memcpy(c.pixels.data(), bits, c.pixels.size() * 4);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+Capture PrintClient(HWND w)
+{
+    RECT rc;
+    GetClientRect(w, &rc);
+    return CaptureWith(rc.right, rc.bottom, [&](HDC dc) {
+        SendMessageA(w, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT | PRF_ERASEBKGND);
+    });
+}
+
+Capture GrabScreen(const RECT& r)
+{
+    return CaptureWith(r.right - r.left, r.bottom - r.top, [&](HDC dc) {
+        HDC screen = GetDC(nullptr);
+        BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    });
+}
+
+std::string WindowText(HWND w)
+{
+    char buf[2048] = {};
+    SendMessageA(w, WM_GETTEXT, sizeof buf, (LPARAM)buf);
+    return buf;
+}
+
+std::string ClassOf(HWND w)
+{
+    char buf[256] = {};
+    GetClassNameA(w, buf, sizeof buf);
+    return buf;
+}
+
+std::string BesideExe(const char* name)
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string s = path;
+    size_t slash = s.find_last_of("\\/");
+    return s.substr(0, slash + 1) + name;
+}
+
+// ---- inspector fixture ----
+
+void InspectorTest::SetUp()
+{
+    ReleaseAllInput();
+    ResetInspectorState();
+    AppInstance = GetModuleHandleA(nullptr);
+    CreateSharedFont();
+    RegisterInspectorClasses(AppInstance);
+    main_ = CreateMainWindow(AppInstance);
+    ASSERT_NE(main_, nullptr);
+    if (!startTimer_)
+        StopTimer();
+    ShowWindow(main_, SW_SHOWNORMAL);
+    UpdateWindow(main_);
+    Flush();
+}
+
+void InspectorTest::StopTimer()
+{
+    KillTimer(main_, REFRESH_TIMER);
+}
+
+void InspectorTest::TearDown()
+{
+    ReleaseAllInput();
+    if (IsWindow(main_))
+        DestroyWindow(main_);
+    // Drop the quit message that WM_DESTROY posts.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != WM_QUIT)
+            DispatchMessageA(&msg);
+    UnregisterInspectorClasses(AppInstance);
+}
+
+int InspectorTest::Check(int id) const
+{
+    return (int)SendDlgItemMessageA(main_, id, BM_GETCHECK, 0, 0);
+}
+
+std::string InspectorTest::Report() const
+{
+    return WindowText(Item(1994));
+}

@@ -1,0 +1,78 @@
+// Test support: pumping, scripted windows, input injection, pixel capture, and a fixture with
+// the inspector's classes registered and its main window shown.
+#pragma once
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Dispatches every queued message of this thread until the queue stays empty for idleMs.
+void Flush(DWORD idleMs = 30);
+// Pumps until pred() holds or timeoutMs passes; returns pred().
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000);
+// Pumps for exactly ms milliseconds.
+void PumpFor(DWORD ms);
+
+// A top-level or child window whose WM_NCHITTEST answers from a table of screen-relative
+// rectangles (in window coordinates), falling back to DefWindowProcA.
+struct HitArea {
+    RECT rect;  // relative to the window's top-left corner
+    int code;
+};
+struct ScriptedSpec {
+    DWORD style = WS_POPUP | WS_VISIBLE;
+    DWORD exStyle = 0;
+    int x = 300, y = 300, width = 200, height = 150;
+    HWND parent = nullptr;  // parent (WS_CHILD in style) or owner
+    const char* text = "";
+    std::vector<HitArea> areas;
+    int id = 0;
+    // Client pixels are filled with this colour (CLR_INVALID: white).
+    COLORREF fill = RGB(255, 255, 255);
+};
+HWND CreateScripted(const ScriptedSpec& spec);
+// Replaces the answers of a scripted window.
+void SetScriptedAreas(HWND w, const std::vector<HitArea>& areas);
+// Counts messages of a given number that reached the scripted window procedure.
+int ScriptedMessageCount(HWND w, UINT msg);
+
+// Input.
+bool PlaceCursor(int x, int y);  // SetCursorPos, verified with GetCursorPos
+void KeyDown(WORD vk);
+void KeyUp(WORD vk);
+void TapKey(WORD vk);
+void MouseButton(DWORD downOrUpFlag);  // MOUSEEVENTF_LEFTDOWN, ...
+void Wheel(int delta);                 // at the cursor
+// Releases every key and button the tests use, so that a failing case leaves nothing held.
+void ReleaseAllInput();
+
+// Pixels.
+COLORREF ScreenPixel(int x, int y);
+// Paints the window through WM_PRINT / WM_PRINTCLIENT into a 32-bit memory bitmap.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;  // 0x00RRGGBB
+    COLORREF at(int x, int y) const;
+};
+Capture PrintClient(HWND w);
+Capture GrabScreen(const RECT& screenRect);
+
+std::string WindowText(HWND w);
+std::string ClassOf(HWND w);
+// Path of a file beside the running test exe (helpers, hitscope.exe).
+std::string BesideExe(const char* name);
+
+// Registers the inspector's classes and creates the main window (shown, not activated
+// elsewhere); the refresh timer is stopped unless startTimer. Resets every global first.
+class InspectorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void StopTimer();
+    HWND Item(int id) const { return GetDlgItem(main_, id); }
+    int Check(int id) const;
+    std::string Report() const;
+    HWND main_ = nullptr;
+    bool startTimer_ = false;
+};
