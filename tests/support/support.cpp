@@ -323,3 +323,41 @@ std::string InspectorTest::Report() const
 {
     return WindowText(Item(1994));
 }
+
+// ---- foreign target process ----
+
+ForeignTarget::ForeignTarget(const std::string& args, const char* title)
+{
+    std::string cmd = "\"" + BesideExe("ht_target.exe") + "\" --title \"" + title + "\" " + args;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+        ADD_FAILURE() << "cannot start " << cmd;
+        return;
+    }
+    PumpUntil([&] { return (window_ = FindWindowA("HtTarget", title)) != nullptr; }, 10000);
+    EXPECT_NE(window_, nullptr) << "ht_target window did not appear";
+}
+
+ForeignTarget::~ForeignTarget() { Kill(); }
+
+void ForeignTarget::Hang()
+{
+    PostMessageA(window_, RegisterWindowMessageA("HtTargetHang"), 0, 0);
+    // Let it take the message and stop.
+    Sleep(200);
+}
+
+void ForeignTarget::Kill()
+{
+    if (pi_.hProcess) {
+        TerminateProcess(pi_.hProcess, 0);
+        WaitForSingleObject(pi_.hProcess, 5000);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+        pi_ = PROCESS_INFORMATION{};
+    }
+    window_ = nullptr;
+}

@@ -76,3 +76,20 @@ protected:
     HWND main_ = nullptr;
     bool startTimer_ = false;
 };
+
+// Another process with a scripted window (tests/helpers/ht_target.cpp). Started with the
+// given arguments (a --title is added); waits until its window exists. Killed on destruction.
+class ForeignTarget {
+public:
+    explicit ForeignTarget(const std::string& args, const char* title = "ht_target_window");
+    ~ForeignTarget();
+    ForeignTarget(const ForeignTarget&) = delete;
+    ForeignTarget& operator=(const ForeignTarget&) = delete;
+    HWND window() const { return window_; }
+    DWORD pid() const { return pi_.dwProcessId; }
+    void Hang();  // the target's thread stops pumping
+    void Kill();
+private:
+    PROCESS_INFORMATION pi_ = {};
+    HWND window_ = nullptr;
+};

@@ -1,0 +1,104 @@
+// A foreign window for cross-process tests: another process whose WM_NCHITTEST answers come
+// from the command line, and which can be told to hang.
+//
+//   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
+//                 [--area l t r b code]... [--garbage-text] [--life ms]
+//
+// Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
+// window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
+// Posting the registered message "HtTargetHang" makes its thread stop pumping for good (a hung
+// window); "HtTargetSetArea" (wParam = code, lParam = packed l,t with a 20 x 20 size) adds an area.
+// --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
+// with control characters and bytes above 0x7F, and returning 5000.
+// The process ends on WM_CLOSE or after --life ms (default 120000).
+#include <windows.h>
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+
+struct Area {
+    RECT r;
+    int code;
+};
+static std::vector<Area> g_areas;
+static bool g_garbageText;
+static UINT g_hangMsg, g_setAreaMsg;
+
+static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == g_hangMsg && g_hangMsg) {
+        for (;;)
+            Sleep(1000);
+    }
+    if (msg == g_setAreaMsg && g_setAreaMsg) {
+        int l = (short)LOWORD(lp), t = (short)HIWORD(lp);
+        g_areas.insert(g_areas.begin(), Area{{l, t, l + 20, t + 20}, (int)wp});
+        return 1;
+    }
+    switch (msg) {
+    case WM_NCHITTEST: {
+        RECT wr;
+        GetWindowRect(w, &wr);
+        int x = (short)LOWORD(lp) - wr.left, y = (short)HIWORD(lp) - wr.top;
+        for (const Area& a : g_areas)
+            if (x >= a.r.left && x < a.r.right && y >= a.r.top && y < a.r.bottom)
+                return a.code;
+        break;
+    }
+    case WM_GETTEXT:
+        if (g_garbageText && wp > 0) {
+            char* out = (char*)lp;
+            for (WPARAM i = 0; i < wp; ++i)
+                out[i] = (char)(i % 3 == 0 ? '\t' : i % 3 == 1 ? 0xE9 : 'A');
+            return 5000;
+        }
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    const char* title = "ht_target";
+    int x = 400, y = 300, wdt = 200, hgt = 150;
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle = 0;
+    DWORD life = 120000;
+    for (int i = 1; i < __argc; ++i) {
+        const char* a = __argv[i];
+        auto num = [&](int k) { return (int)strtol(__argv[i + k], nullptr, 0); };
+        if (!strcmp(a, "--title") && i + 1 < __argc) { title = __argv[++i]; }
+        else if (!strcmp(a, "--rect") && i + 4 < __argc) { x = num(1); y = num(2); wdt = num(3); hgt = num(4); i += 4; }
+        else if (!strcmp(a, "--style") && i + 1 < __argc) { style = strtoul(__argv[++i], nullptr, 16); }
+        else if (!strcmp(a, "--exstyle") && i + 1 < __argc) { exStyle = strtoul(__argv[++i], nullptr, 16); }
+        else if (!strcmp(a, "--area") && i + 5 < __argc) {
+            g_areas.push_back(Area{{num(1), num(2), num(3), num(4)}, num(5)});
+            i += 5;
+        }
+        else if (!strcmp(a, "--garbage-text")) { g_garbageText = true; }
+        else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
+    }
+    g_hangMsg = RegisterWindowMessageA("HtTargetHang");
+    g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = TargetProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "HtTarget";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(exStyle, "HtTarget", title, style, x, y, wdt, hgt, nullptr, nullptr, instance, nullptr);
+    if (!w)
+        return 1;
+    SetTimer(nullptr, 0, life, nullptr);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.hwnd == nullptr)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
