@@ -44,7 +44,8 @@ hs_build_one() {
 
 # The product (i686) and, where it differs, the build that runs here.
 hs_build() {
-  if [ "$HS_ARCH" != i686 ]; then
+  # HITSCOPE_TEST_ONLY=1 skips the product build while iterating on tests.
+  if [ "$HS_ARCH" != i686 ] && [ -z "${HITSCOPE_TEST_ONLY:-}" ]; then
     hs_build_one "$HS_PRODUCT_BUILD" i686 -DBUILD_TESTING=OFF -DHITSCOPE_BENCH=OFF || return 1
   fi
   hs_build_one "$HS_BUILD" "$HS_ARCH"

@@ -1,0 +1,3 @@
+#include "app/clipboard.h"
+
+bool CopyReportToClipboard(HWND) { return false; }
