@@ -97,17 +97,23 @@ void DeleteSharedObjects()
     CheckerBrush = nullptr;
 }
 
-void StartInspector()
+int RunInspector()
 {
     AppInstance = GetModuleHandleA(nullptr);
     CreateSharedFont();
     int code;
     for (;;) {
+        // SW_SHOWDEFAULT: the show state asked for by whoever started the process.
         code = RunMainWindow(AppInstance, SW_SHOWDEFAULT);
         if (RestartCount == 0)
             break;
         RestartCount = 0;
     }
     DeleteSharedObjects();
-    ExitProcess((UINT)code);
+    return code;
+}
+
+void StartInspector()
+{
+    ExitProcess((UINT)RunInspector());
 }

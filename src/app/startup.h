@@ -3,9 +3,12 @@
 #pragma once
 #include <windows.h>
 
-// The process entry: runs the main window until a run ends without a restart, then
-// ExitProcess with the last run's code.
+// The process entry: RunInspector, then ExitProcess with its code.
 [[noreturn]] void StartInspector();
+
+// Runs the main window again and again while a restart was asked for; returns the last run's
+// code. Shared objects are created at the start and deleted at the end.
+int RunInspector();
 
 // One run: register, create, show, loop, unregister. Returns the quit message's wParam.
 int RunMainWindow(HINSTANCE instance, int show);
