@@ -1,13 +1,275 @@
+// Right and middle presses on the main window's controls. Each press type has one table,
+// tested in order: the first row whose id matches decides. Most actions work on TargetWindow
+// and need the lock; the others work on the inspector itself.
 #include "styles/click_actions.h"
+#include "app/clipboard.h"
+#include "app/state.h"
+#include "styles/style_boxes.h"
+#include "win/feedback.h"
+#include "winlist/window_list.h"
 
-LRESULT MainWindow_OnRightPress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo&)
+enum PressResult { PRESS_DONE, PRESS_DEFAULT };  // result 1, or default processing
+
+struct PressRow {
+    int firstId, lastId;
+    bool needsLock;
+    PressResult (*act)(HWND main, int id);
+};
+
+// The id of the report static, the lab static and the store combo come from state.h; these
+// are the boxes with actions of their own.
+enum {
+    ID_WS_DISABLED = 2001,
+    ID_WS_VISIBLE = 2016,
+    ID_WS_MAXIMIZE = 2017,
+    ID_WS_MINIMIZE = 2018,
+    ID_WS_EX_TOOLWINDOW = 2022,
+    ID_WS_EX_DLGMODALFRAME = 2027,
+    ID_WS_EX_LAYERED = 2035,
+    ID_CS_DROPSHADOW = 2053,
+    ID_CS_IME = 2054,
+};
+
+static const BYTE kLayeredAlpha = 128;
+static const UINT kIconTimeoutMs = 300;
+
+// ---- the inspector's own controls ----
+
+// Flips the box and lets the main window handle it as a click (after this press returns).
+static PressResult BoxToggle(HWND main, int id)
 {
+    LRESULT state = SendDlgItemMessageA(main, id, BM_GETCHECK, 0, 0) ^ 1;
+    SendDlgItemMessageA(main, id, BM_SETCHECK, (WPARAM)state, 0);
+    PostMessageA(main, WM_COMMAND, (WPARAM)id, 0);
+    return PRESS_DONE;
+}
+
+static PressResult RestoreControlId(HWND main, int)
+{
+    StoreCombo_OnRightPress(main);
+    return PRESS_DONE;
+}
+
+static PressResult DropWindowList(HWND main, int)
+{
+    StoreCombo_OnMiddlePress(main);
+    return PRESS_DONE;
+}
+
+// The lab static repaints in the colours that go with the new flag value.
+static PressResult FlipCursorProbe(HWND main, int)
+{
+    CursorProbeToggle ^= 1;
+    InvalidateRect(GetDlgItem(main, ID_LABSTATIC), nullptr, FALSE);
+    return PRESS_DEFAULT;
+}
+
+static PressResult FlipErrorHit(HWND, int)
+{
+    ErrorHitToggle ^= 1;
+    SoundBeep();
+    return PRESS_DEFAULT;
+}
+
+static PressResult CopyReport(HWND main, int)
+{
+    CopyReportToClipboard(main);
+    SoundBeep();
+    return PRESS_DONE;
+}
+
+// The main window is rebuilt where it stands, with its class's CS_IME flipped; the start-up
+// loop sees RestartCount and runs the main window again from StoredGeometry.
+static PressResult Restart(HWND main, int)
+{
+    RestartCount += 1;
+    RECT r;
+    GetWindowRect(main, &r);
+    Geometry& g = StoredGeometry;
+    g.MainX = r.left;
+    g.MainY = r.top;
+    g.MainWidth = r.right - r.left;
+    g.MainHeight = r.bottom - r.top;
+    g.MainStyle = (DWORD)GetWindowLongA(main, GWL_STYLE);
+    g.MainExStyle = (DWORD)GetWindowLongA(main, GWL_EXSTYLE);
+    g.MainClassStyle = (DWORD)GetClassLongPtrA(main, GCL_STYLE) ^ CS_IME;
+    RECT report;
+    GetWindowRect(GetDlgItem(main, ID_REPORT), &report);
+    MapWindowPoints(HWND_DESKTOP, main, (POINT*)&report, 2);
+    g.ReportX = report.left;
+    g.ReportY = report.top;
+    g.ReportWidth = report.right - report.left;
+    g.ReportHeight = report.bottom - report.top;
+    DestroyWindow(main);
+    return PRESS_DONE;
+}
+
+// ---- the locked window ----
+
+static PressResult EnableToggle(HWND, int)
+{
+    EnableWindow(TargetWindow, IsWindowEnabled(TargetWindow) ? FALSE : TRUE);
+    return PRESS_DONE;
+}
+
+// The show command each show box chooses from the target's state.
+struct ShowToggleRow {
+    int id;
+    BOOL(WINAPI* test)(HWND);
+    int ifTrue, ifFalse;
+};
+static const ShowToggleRow kShowToggles[] = {
+    {ID_WS_VISIBLE, IsWindowVisible, SW_HIDE, SW_SHOWNORMAL},
+    {ID_WS_MAXIMIZE, IsZoomed, SW_RESTORE, SW_SHOWMAXIMIZED},
+    {ID_WS_MINIMIZE, IsIconic, SW_RESTORE, SW_MINIMIZE},
+};
+
+static int ShowCommandFor(int id, HWND target)
+{
+    for (const ShowToggleRow& row : kShowToggles)
+        if (row.id == id)
+            return row.test(target) ? row.ifTrue : row.ifFalse;
+    return -1;
+}
+
+// ShowWindow waits for the target's thread.
+static PressResult ShowToggleNow(HWND, int id)
+{
+    int cmd = ShowCommandFor(id, TargetWindow);
+    if (cmd >= 0)
+        ShowWindow(TargetWindow, cmd);
+    return PRESS_DONE;
+}
+
+// ShowWindowAsync only queues the request to the target's thread.
+static PressResult ShowToggleQueued(HWND, int id)
+{
+    int cmd = ShowCommandFor(id, TargetWindow);
+    if (cmd >= 0)
+        ShowWindowAsync(TargetWindow, cmd);
+    return PRESS_DONE;
+}
+
+// A visible window is hidden while the style changes and shown again by SWP_SHOWWINDOW; a
+// hidden one stays hidden.
+static void ChangeHidden(HWND target, void (*change)(HWND))
+{
+    UINT flags = kFrameChange;
+    if (IsWindowVisible(target)) {
+        ShowWindow(target, SW_HIDE);
+        flags |= SWP_SHOWWINDOW;
+    }
+    change(target);
+    SetWindowPos(target, nullptr, 0, 0, 0, 0, flags);
+}
+
+static void FlipToolWindow(HWND target)
+{
+    DWORD ex = (DWORD)GetWindowLongA(target, GWL_EXSTYLE);
+    SetWindowLongA(target, GWL_EXSTYLE, (LONG)(ex ^ WS_EX_TOOLWINDOW));
+}
+
+// The class style: every window of the target's class gets the change.
+static void FlipDropShadow(HWND target)
+{
+    DWORD cs = (DWORD)GetClassLongPtrA(target, GCL_STYLE);
+    SetClassLongPtrA(target, GCL_STYLE, (LONG_PTR)(cs ^ CS_DROPSHADOW));
+}
+
+static PressResult ToolWindowToggle(HWND, int)
+{
+    ChangeHidden(TargetWindow, FlipToolWindow);
+    return PRESS_DONE;
+}
+
+static PressResult DropShadowToggle(HWND, int)
+{
+    ChangeHidden(TargetWindow, FlipDropShadow);
+    return PRESS_DONE;
+}
+
+// A big icon is removed; a window without one gets the warning icon. Hiding and showing it
+// again makes the frame show the change (and shows a hidden window in its normal state).
+static PressResult IconToggle(HWND, int)
+{
+    DWORD_PTR big = 0;
+    // A target that fails or times out on the query did not answer: nothing more is done. Its
+    // icon state is unknown, and ShowWindow would wait on the hung thread.
+    if (!SendMessageTimeoutA(TargetWindow, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG,
+                             kIconTimeoutMs, &big))
+        return PRESS_DONE;
+    LPARAM icon = big ? 0 : (LPARAM)WarningIcon;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(TargetWindow, WM_SETICON, ICON_BIG, icon, SMTO_ABORTIFHUNG,
+                        kIconTimeoutMs, &ignored);
+    ShowWindow(TargetWindow, SW_HIDE);
+    ShowWindow(TargetWindow, SW_SHOWNORMAL);
+    return PRESS_DONE;
+}
+
+static PressResult LayeredByAttributes(HWND, int)
+{
+    ToggleLayered(TargetWindow, kLayeredAlpha, 1);
+    return PRESS_DONE;
+}
+
+static PressResult LayeredByPicture(HWND, int)
+{
+    ToggleLayered(TargetWindow, kLayeredAlpha, 0);
+    return PRESS_DONE;
+}
+
+// ---- the two tables ----
+
+static const PressRow kRightPress[] = {
+    {ID_TIMERBOX, ID_LOCK, false, BoxToggle},
+    {ID_STORE, ID_STORE, true, RestoreControlId},
+    {ID_WS_DISABLED, ID_WS_DISABLED, true, EnableToggle},
+    {ID_WS_EX_DLGMODALFRAME, ID_WS_EX_DLGMODALFRAME, true, IconToggle},
+    {ID_WS_EX_TOOLWINDOW, ID_WS_EX_TOOLWINDOW, true, ToolWindowToggle},
+    {ID_WS_EX_LAYERED, ID_WS_EX_LAYERED, true, LayeredByAttributes},
+    {ID_WS_VISIBLE, ID_WS_VISIBLE, true, ShowToggleNow},
+    {ID_WS_MAXIMIZE, ID_WS_MAXIMIZE, true, ShowToggleNow},
+    {ID_WS_MINIMIZE, ID_WS_MINIMIZE, true, ShowToggleNow},
+    {ID_LABSTATIC, ID_LABSTATIC, false, FlipCursorProbe},
+    {ID_CS_DROPSHADOW, ID_CS_DROPSHADOW, true, DropShadowToggle},
+    {ID_CS_IME, ID_CS_IME, false, Restart},
+    {ID_REPORT, ID_REPORT, false, CopyReport},
+};
+
+static const PressRow kMiddlePress[] = {
+    {ID_STORE, ID_STORE, false, DropWindowList},
+    {ID_WS_EX_LAYERED, ID_WS_EX_LAYERED, true, LayeredByPicture},
+    {ID_WS_VISIBLE, ID_WS_VISIBLE, true, ShowToggleQueued},
+    {ID_WS_MAXIMIZE, ID_WS_MAXIMIZE, true, ShowToggleQueued},
+    {ID_WS_MINIMIZE, ID_WS_MINIMIZE, true, ShowToggleQueued},
+    {ID_SCDRAG, ID_HTDRAG, false, BoxToggle},
+    {ID_LABSTATIC, ID_LABSTATIC, false, FlipErrorHit},
+};
+
+template <size_t N>
+static LRESULT RunPress(const PressRow (&rows)[N], HWND main, WPARAM wp, LPARAM lp,
+                        const SetCursorInfo& info)
+{
+    for (const PressRow& row : rows) {
+        if (info.id < row.firstId || info.id > row.lastId)
+            continue;
+        // An action that needs the lock does nothing while unlocked; no later row matches.
+        if (row.needsLock && !info.locked)
+            break;
+        if (row.act(main, info.id) == PRESS_DONE)
+            return 1;
+        break;
+    }
     return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
 }
 
-LRESULT MainWindow_OnMiddlePress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo&)
+LRESULT MainWindow_OnRightPress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info)
 {
-    return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
+    return RunPress(kRightPress, main, wp, lp, info);
 }
 
-void ToggleLayered(HWND, BYTE, int) {}
+LRESULT MainWindow_OnMiddlePress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info)
+{
+    return RunPress(kMiddlePress, main, wp, lp, info);
+}

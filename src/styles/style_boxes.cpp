@@ -1,4 +1,78 @@
+// Style boxes: set from the reported window at every refresh, and while locked a click writes
+// the box's bits into TargetWindow. The window manager may refuse or adjust a bit; the sync
+// that follows the write shows what the window really took.
 #include "styles/style_boxes.h"
+#include "app/state.h"
+#include "styles/style_bits.h"
 
-void SyncStyleBoxes(HWND, HWND) {}
-void ApplyStyleBox(HWND, HWND, int, int) {}
+// The frame change with a Z-order change, for the topmost entry.
+static const UINT kTopmostChange = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED;
+
+enum { OVERLAPPED_J = 5, OVERLAPPEDWINDOW_J = 19, CHILD_J = 3, POPUP_J = 4, TOPMOST_J = 21 };
+
+void SyncStyleBoxes(HWND main, HWND window)
+{
+    // Read once, before any box is touched (a handle that is no window reads as 0).
+    const DWORD words[] = {
+        (DWORD)GetWindowLongA(window, GWL_STYLE),
+        (DWORD)GetWindowLongA(window, GWL_EXSTYLE),
+        (DWORD)GetClassLongPtrA(window, GCL_STYLE),
+    };
+    // The two overlapped boxes mean "neither child nor popup": the child and popup entries
+    // come first and count.
+    int childOrPopup = 0;
+    for (int j = 1; j <= STYLE_BOX_COUNT; ++j) {
+        int id = ID_FIRSTSTYLE - 1 + j;
+        LRESULT state = SendDlgItemMessageA(main, id, BM_GETCHECK, 0, 0);
+        DWORD bits = StyleBits[j];
+        bool present = (words[StyleWordOf(j)] & bits) == bits;
+        if ((j == CHILD_J || j == POPUP_J) && present)
+            ++childOrPopup;
+        if ((j == OVERLAPPED_J || j == OVERLAPPEDWINDOW_J) && childOrPopup > 0)
+            present = false;
+        LRESULT want = present ? BST_CHECKED : BST_UNCHECKED;
+        if (state != want)
+            SendDlgItemMessageA(main, id, BM_SETCHECK, (WPARAM)want, 0);
+    }
+}
+
+static DWORD WithBits(DWORD word, DWORD bits, int state)
+{
+    return state == BST_CHECKED ? word | bits : word & ~bits;
+}
+
+// The window manager keeps WS_EX_TOPMOST itself: the bit changes only through the Z-order.
+static void ApplyTopmost(HWND target, int state)
+{
+    bool topmost = (GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (topmost && state != BST_CHECKED)
+        SetWindowPos(target, HWND_NOTOPMOST, 0, 0, 0, 0, kTopmostChange);
+    else if (!topmost && state == BST_CHECKED)
+        SetWindowPos(target, HWND_TOPMOST, 0, 0, 0, 0, kTopmostChange);
+}
+
+void ApplyStyleBox(HWND, HWND target, int state, int j)
+{
+    if (j < 1 || j > STYLE_BOX_COUNT)
+        return;
+    DWORD bits = StyleBits[j];
+    switch (StyleWordOf(j)) {
+    case STYLE_WORD:
+    case EXSTYLE_WORD: {
+        if (j == TOPMOST_J) {
+            ApplyTopmost(target, state);
+            return;
+        }
+        int index = StyleWordOf(j) == STYLE_WORD ? GWL_STYLE : GWL_EXSTYLE;
+        DWORD word = (DWORD)GetWindowLongA(target, index);
+        SetWindowLongA(target, index, (LONG)WithBits(word, bits, state));
+        break;
+    }
+    case CLASS_STYLE_WORD: {
+        DWORD word = (DWORD)GetClassLongPtrA(target, GCL_STYLE);
+        SetClassLongPtrA(target, GCL_STYLE, (LONG_PTR)WithBits(word, bits, state));
+        break;
+    }
+    }
+    SetWindowPos(target, nullptr, 0, 0, 0, 0, kFrameChange);
+}
