@@ -1,31 +1,157 @@
+// The table as live input. The main window answers hit-tests with the code of the row under the
+// point, so that it behaves there as that part of a window would; the quarter of the row picks
+// the region scan's mode. The command box carries out a system command on a left press, and the
+// wheel steps CommandValue and RareCode or moves and sizes the table and the box.
 #include "table/table_input.h"
+#include "app/state.h"
+#include "table/table_paint.h"
+#include "win/geometry.h"
 
-int ClassifyTablePoint(HWND, LPARAM, int*) { return TP_OUTSIDE; }
+// The cursor over the command box tells what a left press there would do.
+struct CommandCursor {
+    DWORD value;
+    LPCSTR cursor;
+};
+static const CommandCursor kCommandCursors[] = {
+    {0xF001, (LPCSTR)IDC_SIZEWE},   {0xF002, (LPCSTR)IDC_SIZEWE},
+    {0xF003, (LPCSTR)IDC_SIZENS},   {0xF006, (LPCSTR)IDC_SIZENS},
+    {0xF004, (LPCSTR)IDC_SIZENWSE}, {0xF008, (LPCSTR)IDC_SIZENWSE},
+    {0xF005, (LPCSTR)IDC_SIZENESW}, {0xF007, (LPCSTR)IDC_SIZENESW},
+};
+
+LPCSTR CommandCursorOf(DWORD value)
+{
+    for (const CommandCursor& c : kCommandCursors)
+        if (c.value == value)
+            return c.cursor;
+    return (LPCSTR)IDC_CROSS;
+}
+
+// SC_SIZE with WMSZ_BOTTOMRIGHT: the report static is sized from its bottom-right corner
+// wherever it is pressed.
+static const WPARAM kSizeBottomRight = 0xF008;
+
+static LRESULT SetCursorShape(LPCSTR id)
+{
+    SetCursor(LoadCursorA(nullptr, id));
+    return 1;
+}
+
+int ClassifyTablePoint(HWND main, LPARAM packedScreenPoint, int* code)
+{
+    POINT p = UnpackPoint(packedScreenPoint);
+    RECT lab = {};
+    GetWindowRect(GetDlgItem(main, ID_LABSTATIC), &lab);
+    if (PointInRect(lab, p.x, p.y))
+        return TP_LABSTATIC;
+
+    MapWindowPoints(HWND_DESKTOP, main, &p, 1);
+    if (!PointInRect(TableRect, p.x, p.y)) {
+        ScanMode = 0;
+        return TP_OUTSIDE;
+    }
+    unsigned q = (unsigned)TableWidth >> 2;
+    unsigned h = (unsigned)TableWidth >> 1;
+    unsigned x = (unsigned)p.x;
+    ScanMode = x <= q ? 1 : x <= h ? 2 : x <= h + q ? 3 : 4;
+
+    // Rows are counted from the table as painted: between a wheel step that moves TableTop and
+    // the repaint that follows, counting from TableTop would give points above it a row of
+    // 2^28 and a meaningless code.
+    unsigned row = (unsigned)(p.y - TableRect.top) >> 4;
+    if (row == 0)
+        return TP_RAREROW;
+    // The bottom frame line is row 25: code 22, one past the named codes.
+    if (code)
+        *code = (int)row - 3;
+    return TP_CODEROW;
+}
 
 LRESULT MainWindow_OnNcHitTest(HWND main, WPARAM wp, LPARAM lp)
 {
-    return DefWindowProcA(main, WM_NCHITTEST, wp, lp);
+    // HTERROR, not HTTRANSPARENT; ScanMode keeps its value.
+    if (ErrorHitToggle)
+        return HTERROR;
+    LPARAM point = lp;
+    if (CursorProbeToggle) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        point = PackPoint(cursor);
+    }
+    int code = 0;
+    switch (ClassifyTablePoint(main, point, &code)) {
+    case TP_CODEROW:
+        return code;
+    case TP_RAREROW:
+        return RareCode;
+    default:
+        return DefWindowProcA(main, WM_NCHITTEST, wp, lp);
+    }
 }
 
-LRESULT MainWindow_OnSetCursorMoveOrLeft(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo&)
+LRESULT MainWindow_OnSetCursorMoveOrLeft(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info)
 {
+    if (info.mouse == WM_MOUSEMOVE) {
+        if (info.id == ID_REPORT)
+            return SetCursorShape((LPCSTR)IDC_SIZENWSE);
+        // Where the box lies over rows answering border codes, the system's sizing cursor shows.
+        bool borderCode = info.ht >= HTLEFT && info.ht <= HTBOTTOMRIGHT;
+        if (info.inBox && !borderCode)
+            return SetCursorShape(CommandCursorOf(CommandValue));
+    } else if (info.mouse == WM_LBUTTONDOWN) {
+        // Move and size commands run the system's modal loop here until the button is released.
+        if (info.id == ID_REPORT)
+            return DefWindowProcA(info.w, WM_SYSCOMMAND, kSizeBottomRight, lp);
+        if (info.inBox)
+            return DefWindowProcA(info.w, WM_SYSCOMMAND, CommandValue, lp);
+    }
     return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
 }
 
-LRESULT MainWindow_OnMouseWheel(HWND, WPARAM, LPARAM) { return 0; }
-
-LRESULT MainWindow_OnPaint(HWND main, WPARAM wp, LPARAM)
+// Setting the cursor where it stands makes the window manager hit-test the main window again
+// and send a new WM_SETCURSOR: the box cursor and the answer over row 0 follow the new values
+// without any movement of the mouse.
+static void NudgeCursor()
 {
-    if (!wp) {
-        PAINTSTRUCT ps;
-        BeginPaint(main, &ps);
-        EndPaint(main, &ps);
-    }
-    return 0;
+    POINT p;
+    GetCursorPos(&p);
+    SetCursorPos(p.x, p.y);
 }
 
-LRESULT MainWindow_OnPrintClient(HWND main, WPARAM wp, LPARAM lp)
+static bool KeyHeld(int vk)
 {
-    SendMessageA(main, WM_PAINT, wp, lp);
+    return GetKeyState(vk) < 0;
+}
+
+LRESULT MainWindow_OnMouseWheel(HWND main, WPARAM wp, LPARAM lp)
+{
+    POINT p = UnpackPoint(lp);
+    MapWindowPoints(HWND_DESKTOP, main, &p, 1);
+    bool inTable = PointInRect(TableRect, p.x, p.y) != 0;
+    bool inBox = PointInRect(BoxRect, p.x, p.y) != 0;
+    // Toward the user (a negative delta) counts up; zero counts as away.
+    int d = (short)HIWORD(wp) < 0 ? 1 : -1;
+
+    if (inBox) {
+        // The box wins where it lies over the table.
+        CommandValue += d;
+        NudgeCursor();
+    } else if (inTable && p.y < TableRect.top + TABLE_ROW_HEIGHT) {
+        RareCode += d;
+        NudgeCursor();
+    } else {
+        // Unbounded on purpose: a table narrowed to nothing is widened again the same way.
+        int step = 4 * d;
+        bool shift = KeyHeld(VK_SHIFT), alt = KeyHeld(VK_MENU);
+        if (shift && alt)
+            TableWidth += step;
+        else if (shift)
+            TableTop += step;
+        else if (alt)
+            BoxX += step;
+        else
+            BoxY += step;
+    }
+    InvalidateRect(main, nullptr, TRUE);
     return 0;
 }

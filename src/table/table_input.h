@@ -10,6 +10,9 @@ enum TablePoint { TP_OUTSIDE = 0, TP_CODEROW = 1, TP_RAREROW = 2, TP_LABSTATIC =
 // (except for TP_LABSTATIC). *code receives the row's code for TP_CODEROW.
 int ClassifyTablePoint(HWND main, LPARAM packedScreenPoint, int* code);
 
+// The system cursor shown over the command box for a command value (IDC_CROSS for most).
+LPCSTR CommandCursorOf(DWORD value);
+
 LRESULT MainWindow_OnNcHitTest(HWND main, WPARAM wp, LPARAM lp);
 // WM_SETCURSOR for WM_MOUSEMOVE and WM_LBUTTONDOWN.
 LRESULT MainWindow_OnSetCursorMoveOrLeft(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info);

@@ -2,6 +2,14 @@
 #pragma once
 #include <windows.h>
 
+// Layout of the table and the command box, in client pixels.
+enum {
+    TABLE_ROW_HEIGHT = 16,
+    TABLE_HEIGHT = 400,  // 25 rows; the frame's bottom line stands at TableTop + 400
+    BOX_WIDTH = 148,
+    BOX_HEIGHT = 35,
+};
+
 struct SysCommandName {
     DWORD value;
     const char* name;
