@@ -1,0 +1,247 @@
+// The window list over a crowded desktop: a rebuild into the inspector's own store combo
+// against a bare EnumChildWindows walk that formats the same entries without a combo, and
+// where the rebuild's time goes.
+//
+// The benchmark adds 5,000 windows of its own: hidden top-level windows with children and
+// grandchildren in the desktop tree, and message-only windows with children in the other.
+#include "app/startup.h"
+#include "app/state.h"
+#include "winlist/window_list.h"
+#include <windows.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char* const kBenchClass = "HitScopeBenchWindow";
+
+// Desktop tree: TOPS hidden popups, each with CHILDREN children of GRANDCHILDREN each.
+enum { TOPS = 25, CHILDREN = 9, GRANDCHILDREN = 10 };
+// Message-only tree: MESSAGE_TOPS windows with MESSAGE_CHILDREN children each.
+enum { MESSAGE_TOPS = 50, MESSAGE_CHILDREN = 49 };
+enum { ROUNDS = 7 };
+
+struct Entry {
+    char text[LIST_ENTRY_SIZE];
+    WORD id;
+};
+
+double Now()
+{
+    static LARGE_INTEGER frequency;
+    if (!frequency.QuadPart)
+        QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
+}
+
+// Median over ROUNDS runs, in milliseconds; prepare runs untimed before each.
+double MedianMs(const std::function<void()>& run, const std::function<void()>& prepare = nullptr)
+{
+    std::vector<double> times;
+    for (int i = 0; i < ROUNDS; ++i) {
+        if (prepare)
+            prepare();
+        double start = Now();
+        run();
+        times.push_back(Now() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+HWND Make(DWORD style, HWND parent, int id)
+{
+    return CreateWindowExA(0, kBenchClass, nullptr, style, 0, 0, 20, 20, parent, (HMENU)(INT_PTR)id,
+                           AppInstance, nullptr);
+}
+
+int CreateCrowd()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = AppInstance;
+    wc.lpszClassName = kBenchClass;
+    RegisterClassA(&wc);
+    int made = 0;
+    for (int t = 0; t < TOPS; ++t) {
+        HWND top = Make(WS_POPUP, nullptr, 0);
+        made += top != nullptr;
+        for (int c = 0; c < CHILDREN; ++c) {
+            HWND child = Make(WS_CHILD, top, 0x10000 + c);
+            made += child != nullptr;
+            for (int g = 0; g < GRANDCHILDREN; ++g)
+                made += Make(WS_CHILD, child, g) != nullptr;
+        }
+    }
+    for (int t = 0; t < MESSAGE_TOPS; ++t) {
+        HWND top = Make(0, HWND_MESSAGE, 0);
+        made += top != nullptr;
+        for (int c = 0; c < MESSAGE_CHILDREN; ++c)
+            made += Make(WS_CHILD, top, c) != nullptr;
+    }
+    return made;
+}
+
+HWND MessageRoot()
+{
+    HWND first = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr);
+    return first ? GetAncestor(first, GA_PARENT) : nullptr;
+}
+
+// The bare walk: the same enumeration and entries as a rebuild, kept in memory.
+BOOL CALLBACK FormatOnly(HWND w, LPARAM list)
+{
+    std::vector<Entry>& entries = *(std::vector<Entry>*)list;
+    entries.emplace_back();
+    FormatListEntry(w, entries.back().text);
+    entries.back().id = LOWORD(GetWindowLongA(w, GWL_ID));
+    return TRUE;
+}
+
+void BareWalk(std::vector<Entry>& entries)
+{
+    entries.clear();
+    HWND roots[] = {GetDesktopWindow(), MessageRoot()};
+    for (HWND root : roots) {
+        if (!root)
+            continue;
+        FormatOnly(root, (LPARAM)&entries);
+        EnumChildWindows(root, FormatOnly, (LPARAM)&entries);
+    }
+}
+
+BOOL CALLBACK CollectOnly(HWND w, LPARAM list)
+{
+    ((std::vector<HWND>*)list)->push_back(w);
+    return TRUE;
+}
+
+void CollectWindows(std::vector<HWND>& windows)
+{
+    windows.clear();
+    HWND roots[] = {GetDesktopWindow(), MessageRoot()};
+    for (HWND root : roots) {
+        if (!root)
+            continue;
+        windows.push_back(root);
+        EnumChildWindows(root, CollectOnly, (LPARAM)&windows);
+    }
+}
+
+void FillCombo(HWND combo, const std::vector<Entry>& entries, bool setData)
+{
+    for (const Entry& e : entries) {
+        LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)e.text);
+        if (setData)
+            SendMessageA(combo, CB_SETITEMDATA, index, e.id);
+    }
+}
+
+void Row(const char* what, double ms, double count, double whole)
+{
+    std::printf("  %-44s %9.2f ms %8.2f us/window %6.1f%%\n", what, ms, ms * 1000.0 / count,
+                100.0 * ms / whole);
+}
+
+}  // namespace
+
+int main()
+{
+    AppInstance = GetModuleHandleA(nullptr);
+    CreateSharedFont();
+    RegisterInspectorClasses(AppInstance);
+    HWND main = CreateMainWindow(AppInstance);
+    if (!main) {
+        std::printf("cannot create the main window\n");
+        return 1;
+    }
+    KillTimer(main, REFRESH_TIMER);
+    ShowWindow(main, SW_SHOWNORMAL);
+    UpdateWindow(main);
+    Pump();
+    HWND combo = GetDlgItem(main, ID_STORE);
+
+    double start = Now();
+    int made = CreateCrowd();
+    double createMs = Now() - start;
+    Pump();
+
+    std::vector<Entry> entries;
+    std::vector<HWND> windows;
+    BareWalk(entries);
+    CollectWindows(windows);
+    double n = (double)entries.size();
+    std::printf("window list: %d windows made in %.0f ms; %zu windows listed (both trees)\n", made,
+                createMs, entries.size());
+    std::printf("medians of %d runs\n\n", ROUNDS);
+
+    double rebuild = MedianMs([&] { RebuildWindowList(combo); });
+    double repaint = MedianMs([&] { UpdateWindow(combo); },
+                              [&] { RebuildWindowList(combo); });
+    double walk = MedianMs([&] { BareWalk(entries); });
+
+    // Where the time goes: each step of the rebuild on its own.
+    double enumerate = MedianMs([&] { CollectWindows(windows); });
+    double format = MedianMs([&] {
+        char text[LIST_ENTRY_SIZE];
+        for (HWND w : windows)
+            FormatListEntry(w, text);
+    });
+    double ids = MedianMs([&] {
+        volatile LONG sink = 0;
+        for (HWND w : windows)
+            sink = sink + GetWindowLongA(w, GWL_ID);
+    });
+    auto empty = [&] {
+        SendMessageA(combo, WM_SETREDRAW, FALSE, 0);
+        SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    };
+    auto full = [&] {
+        empty();
+        FillCombo(combo, entries, true);
+    };
+    double reset = MedianMs([&] { SendMessageA(combo, CB_RESETCONTENT, 0, 0); }, full);
+    double add = MedianMs([&] { FillCombo(combo, entries, false); }, empty);
+    double addData = MedianMs([&] { FillCombo(combo, entries, true); }, empty);
+    SendMessageA(combo, WM_SETREDRAW, TRUE, 0);
+
+    // For comparison: the same fill with drawing left on (one repaint per entry).
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    double t0 = Now();
+    FillCombo(combo, entries, true);
+    double drawingOn = Now() - t0;
+    Pump();
+
+    std::printf("  %-44s %9.2f ms %8.2f us/window\n", "RebuildWindowList (store combo)", rebuild,
+                rebuild * 1000.0 / n);
+    std::printf("  %-44s %9.2f ms %8.2f us/window\n", "bare walk: EnumChildWindows + format + id", walk,
+                walk * 1000.0 / n);
+    std::printf("  ratio rebuild / bare walk: %.2fx (goal under 3x)\n\n", rebuild / walk);
+    std::printf("where a rebuild's time goes (share of the rebuild):\n");
+    Row("EnumChildWindows, both trees", enumerate, n, rebuild);
+    Row("FormatListEntry (GetAncestor, wsprintfA)", format, n, rebuild);
+    Row("GetWindowLongA GWL_ID", ids, n, rebuild);
+    Row("CB_RESETCONTENT of the full list", reset, n, rebuild);
+    Row("CB_ADDSTRING, drawing off", add, n, rebuild);
+    Row("CB_SETITEMDATA (adds with data - adds alone)", addData - add, n, rebuild);
+    Row("one repaint of the combo afterwards", repaint, n, rebuild);
+    std::printf("\nfor comparison, the fill with drawing left on: %.2f ms (%.2fx the fill with it off)\n",
+                drawingOn, drawingOn / addData);
+
+    DestroyWindow(main);
+    Pump();
+    UnregisterInspectorClasses(AppInstance);
+    DeleteSharedObjects();
+    return 0;
+}
