@@ -361,3 +361,61 @@ void ForeignTarget::Kill()
     }
     window_ = nullptr;
 }
+
+// ---- windows by class ----
+
+namespace {
+struct ClassSearch {
+    const char* cls;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK CollectOfClass(HWND w, LPARAM lp)
+{
+    ClassSearch* s = (ClassSearch*)lp;
+    if (ClassOf(w) == s->cls)
+        s->found.push_back(w);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> ThreadWindowsOfClass(const char* cls)
+{
+    ClassSearch search = {cls, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectOfClass, (LPARAM)&search);
+    return search.found;
+}
+
+// ---- input shield ----
+
+InputShield::InputShield(const RECT& r)
+    : rect_(r), ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+{
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    WaitForSingleObject(ready_, 10000);
+}
+
+InputShield::~InputShield()
+{
+    SetEvent(done_);
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+    CloseHandle(done_);
+}
+
+DWORD WINAPI InputShield::Run(void* param)
+{
+    InputShield* self = (InputShield*)param;
+    ScriptedSpec spec;
+    spec.x = self->rect_.left;
+    spec.y = self->rect_.top;
+    spec.width = self->rect_.right - self->rect_.left;
+    spec.height = self->rect_.bottom - self->rect_.top;
+    spec.exStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+    self->window_ = CreateScripted(spec);
+    Flush();
+    SetEvent(self->ready_);
+    WaitForSingleObject(self->done_, INFINITE);
+    DestroyWindow(self->window_);
+    return 0;
+}

@@ -93,3 +93,24 @@ private:
     PROCESS_INFORMATION pi_ = {};
     HWND window_ = nullptr;
 };
+
+// Top-level windows of the calling thread whose class is cls (shape windows, lab windows).
+std::vector<HWND> ThreadWindowsOfClass(const char* cls);
+
+// A topmost window laid over a screen rectangle by a thread that then stops pumping. Under
+// Wine, SetCursorPos onto a window whose thread handles its X events resynchronises the key
+// state with the X keyboard, which drops keys injected with SendInput; with the cursor moving
+// over the shield instead, an injected key (Esc during a walk of the cursor) stays down.
+class InputShield {
+public:
+    explicit InputShield(const RECT& screenRect);
+    ~InputShield();
+    InputShield(const InputShield&) = delete;
+    InputShield& operator=(const InputShield&) = delete;
+    HWND window() const { return window_; }
+private:
+    static DWORD WINAPI Run(void* self);
+    RECT rect_;
+    HWND window_ = nullptr;
+    HANDLE ready_, done_, thread_;
+};
