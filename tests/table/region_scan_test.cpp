@@ -264,19 +264,6 @@ TEST_F(RegionScanTest, ClipKeepsOnlyTheWindowRegion)
     DeleteObject(ellipse);
 }
 
-// Whether the platform reports nothing visible in the window DC of a plain window lying
-// wholly off the screen.
-bool OffScreenWindowReportsInvisible()
-{
-    HWND probe = Popup(1300, 100, 30, 20);
-    HDC dc = GetWindowDC(probe);
-    RECT all = {0, 0, 30, 20};
-    bool invisible = !RectVisible(dc, &all);
-    ReleaseDC(probe, dc);
-    DestroyWindow(probe);
-    return invisible;
-}
-
 // Scans code 7 of a 30 x 20 popup at (x, 100) and checks where the overlay went.
 void ExpectOverlayPlacement(HWND target, int x, const char* type, bool toCorner)
 {
