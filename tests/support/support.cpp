@@ -419,3 +419,46 @@ DWORD WINAPI InputShield::Run(void* param)
     DestroyWindow(self->window_);
     return 0;
 }
+
+// ---- popups that die on a probe ----
+
+HWND CreatePopup(int x, int y, int width, int height, const std::vector<HitArea>& areas)
+{
+    ScriptedSpec spec;
+    spec.x = x;
+    spec.y = y;
+    spec.width = width;
+    spec.height = height;
+    spec.areas = areas;
+    return CreateScripted(spec);
+}
+
+namespace {
+const char* kDeathPointProp = "deathPoint";
+const char* kDeathProcProp = "deathProc";
+
+LRESULT CALLBACK DiesOnProbe(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    WNDPROC next = (WNDPROC)GetPropA(w, kDeathProcProp);
+    if (msg == WM_NCHITTEST) {
+        RECT r;
+        GetWindowRect(w, &r);
+        LPARAM at = (LPARAM)(INT_PTR)GetPropA(w, kDeathPointProp);
+        if ((short)LOWORD(lp) - r.left == (short)LOWORD(at) && (short)HIWORD(lp) - r.top == (short)HIWORD(at)) {
+            DestroyWindow(w);
+            return HTNOWHERE;
+        }
+    }
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(w, kDeathPointProp);
+        RemovePropA(w, kDeathProcProp);
+    }
+    return CallWindowProcA(next, w, msg, wp, lp);
+}
+}  // namespace
+
+void DestroyAtProbe(HWND w, int x, int y)
+{
+    SetPropA(w, kDeathPointProp, (HANDLE)(INT_PTR)MAKELPARAM(x, y));
+    SetPropA(w, kDeathProcProp, (HANDLE)SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)DiesOnProbe));
+}

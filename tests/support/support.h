@@ -114,3 +114,9 @@ private:
     HWND window_ = nullptr;
     HANDLE ready_, done_, thread_;
 };
+
+// A visible borderless popup of this thread answering from areas (CreateScripted).
+HWND CreatePopup(int x, int y, int width, int height, const std::vector<HitArea>& areas = {});
+// Makes a window destroy itself when it is asked WM_NCHITTEST for the point (x, y) of its
+// window rectangle; it answers HTNOWHERE to that probe.
+void DestroyAtProbe(HWND w, int x, int y);

@@ -12,13 +12,7 @@ protected:
     // A borderless popup of this thread, away from the main window.
     HWND Popup(int x, int y, int w, int h, const std::vector<HitArea>& areas = {})
     {
-        ScriptedSpec spec;
-        spec.x = x;
-        spec.y = y;
-        spec.width = w;
-        spec.height = h;
-        spec.areas = areas;
-        return Track(CreateScripted(spec));
+        return Track(CreatePopup(x, y, w, h, areas));
     }
     HWND Track(HWND w)
     {
@@ -355,27 +349,10 @@ TEST_F(RegionScanTest, EscStopsAfterTheCurrentRow)
     }
 }
 
-namespace {
-WNDPROC g_scriptedProc;
-// Answers as scripted until the probe of (5, 2), where the window destroys itself.
-LRESULT CALLBACK DiesAtRowTwo(HWND w, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (msg == WM_NCHITTEST) {
-        RECT r;
-        GetWindowRect(w, &r);
-        if ((short)LOWORD(lp) - r.left == 5 && (short)HIWORD(lp) - r.top == 2) {
-            DestroyWindow(w);
-            return HTNOWHERE;
-        }
-    }
-    return CallWindowProcA(g_scriptedProc, w, msg, wp, lp);
-}
-}  // namespace
-
 TEST_F(RegionScanTest, TargetDyingEndsTheScanAfterThatRowKeepingWhatWasCollected)
 {
     HWND target = Popup(700, 100, 30, 20);
-    g_scriptedProc = (WNDPROC)SetWindowLongPtrA(target, GWLP_WNDPROC, (LONG_PTR)DiesAtRowTwo);
+    DestroyAtProbe(target, 5, 2);
     ScanRegion(target, HTCLIENT, 1, 1, 0);
     EXPECT_FALSE(IsWindow(target));
     // Rows 0 and 1 whole, row 2 up to the point where it died.

@@ -44,6 +44,20 @@ protected:
         return shape;
     }
     HWND ScanWholeTarget() { return ScanShape({{{0, 0, 40, 30}, 7}}); }
+    // A fresh overlay over the whole target with the cursor on it at p.
+    HWND ShapeUnderCursor(POINT p)
+    {
+        HWND shape = ScanWholeTarget();
+        EXPECT_TRUE(PlaceCursor(p.x, p.y));
+        Flush();
+        return shape;
+    }
+    void EndCase()
+    {
+        DestroyWindow(target_);
+        PlaceCursor(1200, 1000);
+        Flush();
+    }
     HWND target_ = nullptr;
 };
 
@@ -141,19 +155,15 @@ TEST_F(ShapeWindowTest, RightClickCloses)
     const POINT points[] = {{720, 115}, {700, 115}};
     for (POINT p : points) {
         SCOPED_TRACE(p.x);
-        HWND shape = ScanWholeTarget();
+        HWND shape = ShapeUnderCursor(p);
         ASSERT_NE(shape, nullptr);
-        ASSERT_TRUE(PlaceCursor(p.x, p.y));
-        Flush();
         MouseButton(MOUSEEVENTF_RIGHTDOWN);
         Flush();
         EXPECT_TRUE(IsWindow(shape)) << "a press alone does not close";
         MouseButton(MOUSEEVENTF_RIGHTUP);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(shape); }));
         EXPECT_TRUE(IsWindow(target_));
-        DestroyWindow(target_);
-        PlaceCursor(1200, 1000);
-        Flush();
+        EndCase();
     }
 }
 
@@ -181,10 +191,8 @@ TEST_F(ShapeWindowTest, LeftPressDragsTheWindow)
     const POINT points[] = {{720, 115}, {700, 115}};
     for (POINT p : points) {
         SCOPED_TRACE(p.x);
-        HWND shape = ScanWholeTarget();
+        HWND shape = ShapeUnderCursor(p);
         ASSERT_NE(shape, nullptr);
-        ASSERT_TRUE(PlaceCursor(p.x, p.y));
-        Flush();
         DragPlan plan = {{p.x + 60, p.y + 40}};
         HANDLE mover = CreateThread(nullptr, 0, MoveThenRelease, &plan, 0, nullptr);
         MouseButton(MOUSEEVENTF_LEFTDOWN);
@@ -195,8 +203,6 @@ TEST_F(ShapeWindowTest, LeftPressDragsTheWindow)
         EXPECT_EQ(r.left, 760);
         EXPECT_EQ(r.top, 140);
         EXPECT_EQ(r.right - r.left, 40);
-        DestroyWindow(target_);
-        PlaceCursor(1200, 1000);
-        Flush();
+        EndCase();
     }
 }
