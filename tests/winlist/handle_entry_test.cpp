@@ -108,10 +108,13 @@ TEST_F(HandleEntry, LaterEditsRunAgainOnTheSameFirstEight)
         EXPECT_EQ(ComboCount(combo), count) << "the entry exists already: " << tail;
         EXPECT_EQ(ComboSelection(combo), 1) << tail;
     }
-    // Seven characters of it do nothing.
+    // Seven characters of it do nothing: no lock, no beep, no entry gone.
     Unlock();
+    long beeps = BeepCount();
     TypeIntoStore(main_, handle.substr(0, 7).c_str());
     ExpectUntouched("seven characters");
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(ComboCount(combo), count);
     DestroyWindow(target);
     DestroyWindow(other);
 }
