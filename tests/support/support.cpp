@@ -1,6 +1,7 @@
 #include "support/support.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include <stdio.h>
 
 void Flush(DWORD idleMs)
 {
@@ -255,6 +256,17 @@ Capture GrabScreen(const RECT& r)
     });
 }
 
+Capture GrabClientDc(HWND w)
+{
+    RECT rc;
+    GetClientRect(w, &rc);
+    return CaptureWith(rc.right, rc.bottom, [&](HDC dc) {
+        HDC src = GetDC(w);
+        BitBlt(dc, 0, 0, rc.right, rc.bottom, src, 0, 0, SRCCOPY);
+        ReleaseDC(w, src);
+    });
+}
+
 std::string WindowText(HWND w)
 {
     char buf[2048] = {};
@@ -461,4 +473,36 @@ void DestroyAtProbe(HWND w, int x, int y)
 {
     SetPropA(w, kDeathPointProp, (HANDLE)(INT_PTR)MAKELPARAM(x, y));
     SetPropA(w, kDeathProcProp, (HANDLE)SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)DiesOnProbe));
+}
+
+// ---- target windows ----
+
+void TargetTest::TearDown()
+{
+    for (HWND w : made_)
+        if (IsWindow(w))
+            DestroyWindow(w);
+    for (HWND s : ThreadWindowsOfClass("HTShape"))
+        DestroyWindow(s);
+    InspectorTest::TearDown();
+}
+
+HWND TargetTest::Made(HWND w)
+{
+    made_.push_back(w);
+    return w;
+}
+
+POINT CursorPos()
+{
+    POINT p = {};
+    GetCursorPos(&p);
+    return p;
+}
+
+std::string RegionSummary(const char* label, int code, int l, int t, int w, int h, const char* type)
+{
+    char text[160];
+    snprintf(text, sizeof text, "%s  HT %d :  [%d, %d, %d * %d]    [%s region]", label, code, l, t, w, h, type);
+    return text;
 }

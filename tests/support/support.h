@@ -57,6 +57,9 @@ struct Capture {
 };
 Capture PrintClient(HWND w);
 Capture GrabScreen(const RECT& screenRect);
+// Copies the client area from the window's own client DC: what was drawn there outside
+// WM_PAINT, without a print path.
+Capture GrabClientDc(HWND w);
 
 std::string WindowText(HWND w);
 std::string ClassOf(HWND w);
@@ -120,3 +123,16 @@ HWND CreatePopup(int x, int y, int width, int height, const std::vector<HitArea>
 // Makes a window destroy itself when it is asked WM_NCHITTEST for the point (x, y) of its
 // window rectangle; it answers HTNOWHERE to that probe.
 void DestroyAtProbe(HWND w, int x, int y);
+
+// The inspector fixture for cases with target windows: windows passed to Made and every shape
+// window of this thread are destroyed after the case (several cases may share a process).
+class TargetTest : public InspectorTest {
+protected:
+    void TearDown() override;
+    HWND Made(HWND w);
+    std::vector<HWND> made_;
+};
+
+POINT CursorPos();
+// RegionText after a scan: "label  HT code :  [l, t, w * h]    [type region]".
+std::string RegionSummary(const char* label, int code, int l, int t, int w, int h, const char* type);

@@ -32,11 +32,11 @@ LRESULT CALLBACK RecordFirstProbe(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     return CallWindowProcA(g_targetProc, w, msg, wp, lp);
 }
 
-class LockedCommandsTest : public InspectorTest {
+class LockedCommandsTest : public TargetTest {
 protected:
     void SetUp() override
     {
-        InspectorTest::SetUp();
+        TargetTest::SetUp();
         ASSERT_GT(TableRect.right, 0) << "the table was painted";
         // The target answers HTCAPTION (2) in its top 5 rows, HTCLIENT by default elsewhere.
         target_ = Made(CreatePopup(700, 100, 30, 20, {{{0, 0, 30, 5}, HTCAPTION}}));
@@ -45,20 +45,6 @@ protected:
         g_main = main_;
         g_probe = FirstProbe();
         Flush();
-    }
-    void TearDown() override
-    {
-        for (HWND w : made_)
-            if (IsWindow(w))
-                DestroyWindow(w);
-        for (HWND s : ThreadWindowsOfClass("HTShape"))
-            DestroyWindow(s);
-        InspectorTest::TearDown();
-    }
-    HWND Made(HWND w)
-    {
-        made_.push_back(w);
-        return w;
     }
     // A point of the table in screen coordinates: row, and x from the table's left edge.
     POINT TablePoint(int row, int x) const
@@ -81,21 +67,18 @@ protected:
     }
     void WatchFirstProbe() { g_targetProc = (WNDPROC)SetWindowLongPtrA(target_, GWLP_WNDPROC, (LONG_PTR)RecordFirstProbe); }
     HWND target_ = nullptr;
-    std::vector<HWND> made_;
 };
 
-POINT Cursor()
+// A framed window (which can hold a menu bar) of this thread.
+HWND Framed(int x, int y)
 {
-    POINT p;
-    GetCursorPos(&p);
-    return p;
-}
-
-std::string Summary(const char* label, int code, int l, int t, int w, int h, const char* type)
-{
-    char text[160];
-    snprintf(text, sizeof text, "%s  HT %d :  [%d, %d, %d * %d]    [%s region]", label, code, l, t, w, h, type);
-    return text;
+    ScriptedSpec spec;
+    spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    spec.x = x;
+    spec.y = y;
+    spec.width = 120;
+    spec.height = 90;
+    return CreateScripted(spec);
 }
 
 HMENU MenuWithItem(const char* name)
@@ -109,8 +92,8 @@ HMENU MenuWithItem(const char* name)
 
 TEST_F(LockedCommandsTest, F8OnEachQuarterOfARowScansItsCodeInThatMode)
 {
-    const std::string none = Summary("dwp", 2, 0, 0, 0, 0, "none");
-    const std::string caption = Summary("sm  ", 2, 0, 0, 30, 5, "simple");
+    const std::string none = RegionSummary("dwp", 2, 0, 0, 0, 0, "none");
+    const std::string caption = RegionSummary("sm  ", 2, 0, 0, 30, 5, "simple");
     // With the initial width 150 the quarters are x = 0..37, 38..75, 76..112, 113..149.
     const struct {
         int x;
@@ -128,8 +111,8 @@ TEST_F(LockedCommandsTest, F8OnEachQuarterOfARowScansItsCodeInThatMode)
         EXPECT_EQ(SavedScanMode, c.mode);
         EXPECT_EQ(ScanMode, c.mode);
         POINT end = c.moves ? POINT{730, 119} : p;
-        EXPECT_EQ(Cursor().x, end.x);
-        EXPECT_EQ(Cursor().y, end.y);
+        EXPECT_EQ(CursorPos().x, end.x);
+        EXPECT_EQ(CursorPos().y, end.y);
     }
 }
 
@@ -138,7 +121,7 @@ TEST_F(LockedCommandsTest, F8OnRowZeroScansForRareCode)
     RareCode = 100;
     SetScriptedAreas(target_, {{{4, 6, 9, 10}, 100}});
     EXPECT_FALSE(Press(TablePoint(0, 90), KM_F8));
-    EXPECT_EQ(RegionText, Summary("sm  ", 100, 4, 6, 5, 4, "simple"));
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 100, 4, 6, 5, 4, "simple"));
     EXPECT_EQ(SavedScanCode, 100);
     EXPECT_EQ(SavedScanMode, 3);
 }
@@ -148,19 +131,19 @@ TEST_F(LockedCommandsTest, F8OutsideRepeatsTheLastScanFromTheTable)
     const POINT elsewhere = {1200, 1000};
     // Before any scan from the table: HTNOWHERE by the default answers, cursor still.
     EXPECT_FALSE(Press(elsewhere, KM_F8));
-    EXPECT_EQ(RegionText, Summary("dwp", 0, 0, 0, 0, 0, "none"));
-    EXPECT_EQ(Cursor().x, elsewhere.x);
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 0, 0, 0, 0, 0, "none"));
+    EXPECT_EQ(CursorPos().x, elsewhere.x);
 
     EXPECT_FALSE(Press(TablePoint(5, 130), KM_F8));
-    ASSERT_EQ(RegionText, Summary("sm  ", 2, 0, 0, 30, 5, "simple"));
+    ASSERT_EQ(RegionText, RegionSummary("sm  ", 2, 0, 0, 30, 5, "simple"));
 
     // The target changes its answers; the repeat scans it again with code 2 and mode 4.
     SetScriptedAreas(target_, {{{0, 0, 30, 8}, HTCAPTION}});
     EXPECT_FALSE(Press(elsewhere, KM_F8));
     EXPECT_EQ(ScanMode, 4);
-    EXPECT_EQ(RegionText, Summary("sm  ", 2, 0, 0, 30, 8, "simple"));
-    EXPECT_EQ(Cursor().x, 730);
-    EXPECT_EQ(Cursor().y, 119);
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 2, 0, 0, 30, 8, "simple"));
+    EXPECT_EQ(CursorPos().x, 730);
+    EXPECT_EQ(CursorPos().y, 119);
     EXPECT_EQ(ThreadWindowsOfClass("HTShape").size(), 2u);
     EXPECT_EQ(SavedScanCode, HTCAPTION);
     EXPECT_EQ(SavedScanMode, 4);
@@ -169,10 +152,10 @@ TEST_F(LockedCommandsTest, F8OutsideRepeatsTheLastScanFromTheTable)
 TEST_F(LockedCommandsTest, ShiftClipsToTheWindowRegion)
 {
     EXPECT_FALSE(Press(TablePoint(4, 10), KM_F8));
-    EXPECT_EQ(RegionText, Summary("dwp", 1, 0, 0, 30, 20, "simple"));
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 1, 0, 0, 30, 20, "simple"));
     // This target has no window region: nothing is left.
     EXPECT_FALSE(Press(TablePoint(4, 10), KM_F8 | KM_SHIFT));
-    EXPECT_EQ(RegionText, Summary("dwp", 1, 0, 0, 0, 0, "null"));
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 1, 0, 0, 0, 0, "null"));
 }
 
 TEST_F(LockedCommandsTest, F8OnTheTargetOrTheLabStaticSearchesRareCodes)
@@ -193,8 +176,8 @@ TEST_F(LockedCommandsTest, F8OnTheTargetOrTheLabStaticSearchesRareCodes)
         POINT p = c.onLabStatic ? LabStaticPoint() : POINT{715, 110};
         EXPECT_TRUE(Press(p, KM_F8)) << "the refresh ends here";
         EXPECT_EQ(RareCode, c.found);
-        EXPECT_EQ(Cursor().x, c.at.x);
-        EXPECT_EQ(Cursor().y, c.at.y);
+        EXPECT_EQ(CursorPos().x, c.at.x);
+        EXPECT_EQ(CursorPos().y, c.at.y);
         EXPECT_STREQ(RegionText, "kept");
         EXPECT_EQ(SavedScanCode, 0);
     }
@@ -224,17 +207,10 @@ TEST_F(LockedCommandsTest, CaptionReadsWaitDuringTheScanAndComesBack)
 
 TEST_F(LockedCommandsTest, F9MovesTheMenuBarBeneathTheCursor)
 {
+    HWND framedTarget = Made(Framed(800, 300));
+    HWND withMenu = Made(Framed(1000, 300));
+    HWND withoutMenu = Made(Framed(1000, 500));
     ScriptedSpec spec;
-    spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    spec.x = 800;
-    spec.y = 300;
-    spec.width = 120;
-    spec.height = 90;
-    HWND framedTarget = Made(CreateScripted(spec));
-    spec.x = 1000;
-    HWND withMenu = Made(CreateScripted(spec));
-    spec.y = 500;
-    HWND withoutMenu = Made(CreateScripted(spec));
     spec.style = WS_CHILD | WS_VISIBLE;
     spec.parent = withoutMenu;
     spec.x = spec.y = 5;
@@ -272,13 +248,7 @@ TEST_F(LockedCommandsTest, F9MovesTheMenuBarBeneathTheCursor)
 
 TEST_F(LockedCommandsTest, WithF8AndF9TheMenuMovesFirst)
 {
-    ScriptedSpec spec;
-    spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    spec.x = 1000;
-    spec.y = 300;
-    spec.width = 120;
-    spec.height = 90;
-    HWND withMenu = Made(CreateScripted(spec));
+    HWND withMenu = Made(Framed(1000, 300));
     HMENU grabbed = MenuWithItem("grabbed");
     SetMenu(withMenu, grabbed);
     WatchFirstProbe();
@@ -309,7 +279,7 @@ TEST_F(LockedCommandsTest, HeldF8ActsOnlyOnceReleased)
     CloseHandle(releaser);
     ASSERT_TRUE(g_probe.seen);
     EXPECT_FALSE(g_probe.f8Down) << "the scan started after the release";
-    EXPECT_EQ(RegionText, Summary("sm  ", 2, 0, 0, 30, 5, "simple"));
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 2, 0, 0, 30, 5, "simple"));
 }
 
 TEST_F(LockedCommandsTest, NoKeyDoesNothing)

@@ -17,29 +17,24 @@ LRESULT CALLBACK CountPaints(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     return CallWindowProcA(g_mainProc, w, msg, wp, lp);
 }
 
-class RareSearchTest : public InspectorTest {
+class RareSearchTest : public TargetTest {
 protected:
     void SetUp() override
     {
-        InspectorTest::SetUp();
+        TargetTest::SetUp();
         PlaceCursor(1200, 1000);
         beeps_ = BeepCount();
     }
     void TearDown() override
     {
-        for (HWND w : made_)
-            if (IsWindow(w))
-                DestroyWindow(w);
         if (g_mainProc && IsWindow(main_))
             SetWindowLongPtrA(main_, GWLP_WNDPROC, (LONG_PTR)g_mainProc);
         g_mainProc = nullptr;
-        InspectorTest::TearDown();
+        TargetTest::TearDown();
     }
     HWND Target(const std::vector<HitArea>& areas, int width = 30, int height = 20)
     {
-        HWND w = CreatePopup(700, 100, width, height, areas);
-        made_.push_back(w);
-        return w;
+        return Made(CreatePopup(700, 100, width, height, areas));
     }
     void CountMainPaints()
     {
@@ -54,20 +49,12 @@ protected:
         return r;
     }
     long NewBeeps() const { return BeepCount() - beeps_; }
-    std::vector<HWND> made_;
     long beeps_ = 0;
 };
 
-POINT Cursor()
-{
-    POINT p;
-    GetCursorPos(&p);
-    return p;
-}
-
 #define EXPECT_CURSOR_AT(X, Y)      \
     do {                            \
-        POINT at_ = Cursor();       \
+        POINT at_ = CursorPos();       \
         EXPECT_EQ(at_.x, (X));      \
         EXPECT_EQ(at_.y, (Y));      \
     } while (0)

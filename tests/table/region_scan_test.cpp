@@ -7,57 +7,26 @@
 
 namespace {
 
-class RegionScanTest : public InspectorTest {
+class RegionScanTest : public TargetTest {
 protected:
     // A borderless popup of this thread, away from the main window.
     HWND Popup(int x, int y, int w, int h, const std::vector<HitArea>& areas = {})
     {
-        return Track(CreatePopup(x, y, w, h, areas));
-    }
-    HWND Track(HWND w)
-    {
-        made_.push_back(w);
-        return w;
+        return Made(CreatePopup(x, y, w, h, areas));
     }
     void SetUp() override
     {
-        InspectorTest::SetUp();
+        TargetTest::SetUp();
         // Nowhere near the targets, so that no stray hit-test of the system reaches them.
         PlaceCursor(1200, 1000);
     }
-    // Overlays outlive a target that died during its scan; the cases share one process when
-    // run together.
-    void TearDown() override
-    {
-        for (HWND w : made_)
-            if (IsWindow(w))
-                DestroyWindow(w);
-        for (HWND s : ThreadWindowsOfClass("HTShape"))
-            DestroyWindow(s);
-        InspectorTest::TearDown();
-    }
-    std::vector<HWND> made_;
 };
-
-std::string Summary(const char* label, int code, int l, int t, int w, int h, const char* type)
-{
-    char text[160];
-    snprintf(text, sizeof text, "%s  HT %d :  [%d, %d, %d * %d]    [%s region]", label, code, l, t, w, h, type);
-    return text;
-}
 
 RECT WindowRect(HWND w)
 {
     RECT r = {};
     GetWindowRect(w, &r);
     return r;
-}
-
-POINT Cursor()
-{
-    POINT p;
-    GetCursorPos(&p);
-    return p;
 }
 
 // The overlay's region as a predicate in its own window coordinates.
@@ -102,7 +71,7 @@ TEST_F(RegionScanTest, ClientScanOfFramedWindowLiesExactlyOverClientArea)
     spec.width = 70;
     spec.height = 55;
     spec.text = "framed";
-    HWND target = Track(CreateScripted(spec));
+    HWND target = Made(CreateScripted(spec));
     ASSERT_NE(target, nullptr);
     Flush();
     RECT wr = WindowRect(target);
@@ -128,7 +97,7 @@ TEST_F(RegionScanTest, ClientScanOfFramedWindowLiesExactlyOverClientArea)
     });
     int l = client.left - wr.left, t = client.top - wr.top;
     int w = client.right - client.left, h = client.bottom - client.top;
-    EXPECT_EQ(RegionText, Summary("dwp", 1, l, t, w, h, "simple"));
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 1, l, t, w, h, "simple"));
     // The overlay took the first text, its title.
     char title[64];
     snprintf(title, sizeof title, "%8.8lX  (%d, %d)  dwp  HTCLIENT", (unsigned long)(DWORD)(UINT_PTR)target, l, t);
@@ -173,7 +142,7 @@ TEST_F(RegionScanTest, CollectsExactlyTheAnsweringPixels)
         // W + 1 probes in each of the H rows.
         EXPECT_EQ(ScriptedMessageCount(target, WM_NCHITTEST) - before, (c.width + 1) * c.height);
         int w = c.box.right - c.box.left, h = c.box.bottom - c.box.top;
-        EXPECT_EQ(RegionText, Summary("sm  ", code, c.box.left, c.box.top, w, h, c.type));
+        EXPECT_EQ(RegionText, RegionSummary("sm  ", code, c.box.left, c.box.top, w, h, c.type));
         std::vector<HWND> shapes = Shapes();
         if (w == 0) {
             EXPECT_TRUE(shapes.empty());
@@ -204,7 +173,7 @@ TEST_F(RegionScanTest, WindowOfAnotherProcessAnswersInSmMode)
 
     ScanRegion(foreign.window(), 100, 1, 0, 0);
 
-    EXPECT_EQ(RegionText, Summary("sm  ", 100, 3, 4, 9, 5, "simple"));
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 100, 3, 4, 9, 5, "simple"));
     std::vector<HWND> shapes = Shapes();
     ASSERT_EQ(shapes.size(), 1u);
     ExpectShapeCovers(shapes[0], wr, [](int x, int y) { return x >= 3 && x < 12 && y >= 4 && y < 9; });
@@ -220,13 +189,13 @@ TEST_F(RegionScanTest, ProbesOfAHungWindowNeverCount)
     ForeignTarget foreign("--rect 700 100 2 1 --style 90000000 --area 0 0 2 1 0");
     ASSERT_NE(foreign.window(), nullptr);
     ScanRegion(foreign.window(), HTNOWHERE, 1, 0, 0);
-    EXPECT_EQ(RegionText, Summary("sm  ", 0, 0, 0, 2, 1, "simple"));
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 0, 0, 0, 2, 1, "simple"));
     for (HWND s : Shapes())
         DestroyWindow(s);
 
     foreign.Hang();
     ScanRegion(foreign.window(), HTNOWHERE, 1, 0, 0);
-    EXPECT_EQ(RegionText, Summary("sm  ", 0, 0, 0, 0, 0, "none"));
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 0, 0, 0, 0, 0, "none"));
     EXPECT_TRUE(Shapes().empty());
 }
 
@@ -234,7 +203,7 @@ TEST_F(RegionScanTest, ClipWithoutWindowRegionLeavesNothing)
 {
     HWND target = Popup(700, 100, 30, 20);
     ScanRegion(target, HTCLIENT, 0, 0, 1);
-    EXPECT_EQ(RegionText, Summary("dwp", 1, 0, 0, 0, 0, "null"));
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 1, 0, 0, 0, 0, "null"));
     EXPECT_TRUE(Shapes().empty());
 }
 
@@ -250,7 +219,7 @@ TEST_F(RegionScanTest, ClipKeepsOnlyTheWindowRegion)
 
     ScanRegion(target, HTCLIENT, 0, 0, 1);
 
-    EXPECT_EQ(RegionText, Summary("dwp", 1, ebox.left, ebox.top, ebox.right - ebox.left, ebox.bottom - ebox.top,
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 1, ebox.left, ebox.top, ebox.right - ebox.left, ebox.bottom - ebox.top,
                                   "complex"));
     std::vector<HWND> shapes = Shapes();
     ASSERT_EQ(shapes.size(), 1u);
@@ -263,7 +232,7 @@ void ExpectOverlayPlacement(HWND target, int x, const char* type, bool toCorner)
 {
     ScanRegion(target, 7, 1, 0, 0);
     // The summary keeps the box relative to the target.
-    EXPECT_EQ(RegionText, Summary("sm  ", 7, 0, 0, 30, 20, type));
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 7, 0, 0, 30, 20, type));
     std::vector<HWND> shapes = Shapes();
     ASSERT_EQ(shapes.size(), 1u);
     RECT sr = WindowRect(shapes[0]);
@@ -307,14 +276,14 @@ TEST_F(RegionScanTest, CursorEndsRightOfTheLastPixelOrStaysStill)
 {
     HWND target = Popup(700, 100, 30, 20);
     ScanRegion(target, HTCLIENT, 0, 1, 0);
-    EXPECT_EQ(Cursor().x, 730);
-    EXPECT_EQ(Cursor().y, 119);
-    EXPECT_EQ(RegionText, Summary("dwp", 1, 0, 0, 30, 20, "simple"));
+    EXPECT_EQ(CursorPos().x, 730);
+    EXPECT_EQ(CursorPos().y, 119);
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 1, 0, 0, 30, 20, "simple"));
 
     ASSERT_TRUE(PlaceCursor(1200, 1000));
     ScanRegion(target, HTCLIENT, 1, 0, 0);
-    EXPECT_EQ(Cursor().x, 1200);
-    EXPECT_EQ(Cursor().y, 1000);
+    EXPECT_EQ(CursorPos().x, 1200);
+    EXPECT_EQ(CursorPos().y, 1000);
     EXPECT_EQ(Shapes().size(), 2u) << "each scan leaves its own overlay";
 }
 
@@ -334,10 +303,10 @@ TEST_F(RegionScanTest, EscStopsAfterTheCurrentRow)
         ScanRegion(target, HTCLIENT, 1, c.move_cursor, 0);
         KeyUp(VK_ESCAPE);
         // Row 0 was done and becomes the overlay.
-        EXPECT_EQ(RegionText, Summary("sm  ", 1, 0, 0, 30, 1, "simple"));
+        EXPECT_EQ(RegionText, RegionSummary("sm  ", 1, 0, 0, 30, 1, "simple"));
         EXPECT_EQ(ScriptedMessageCount(target, WM_NCHITTEST), 31);
-        EXPECT_EQ(Cursor().x, c.cursor.x);
-        EXPECT_EQ(Cursor().y, c.cursor.y);
+        EXPECT_EQ(CursorPos().x, c.cursor.x);
+        EXPECT_EQ(CursorPos().y, c.cursor.y);
         std::vector<HWND> shapes = Shapes();
         ASSERT_EQ(shapes.size(), 1u);
         RECT sr = WindowRect(shapes[0]);
@@ -356,9 +325,9 @@ TEST_F(RegionScanTest, TargetDyingEndsTheScanAfterThatRowKeepingWhatWasCollected
     ScanRegion(target, HTCLIENT, 1, 1, 0);
     EXPECT_FALSE(IsWindow(target));
     // Rows 0 and 1 whole, row 2 up to the point where it died.
-    EXPECT_EQ(RegionText, Summary("sm  ", 1, 0, 0, 30, 3, "complex"));
-    EXPECT_EQ(Cursor().x, 730);
-    EXPECT_EQ(Cursor().y, 102);
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 1, 0, 0, 30, 3, "complex"));
+    EXPECT_EQ(CursorPos().x, 730);
+    EXPECT_EQ(CursorPos().y, 102);
     std::vector<HWND> shapes = Shapes();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(GetWindow(shapes[0], GW_OWNER), nullptr);
@@ -372,8 +341,8 @@ TEST_F(RegionScanTest, TargetThatIsGoneIsNotScanned)
     DestroyWindow(target);
     strcpy(RegionText, "old");
     ScanRegion(target, HTCLIENT, 1, 1, 0);
-    EXPECT_EQ(RegionText, Summary("sm  ", 1, 0, 0, 0, 0, "none"));
-    EXPECT_EQ(Cursor().x, 1200);
-    EXPECT_EQ(Cursor().y, 1000);
+    EXPECT_EQ(RegionText, RegionSummary("sm  ", 1, 0, 0, 0, 0, "none"));
+    EXPECT_EQ(CursorPos().x, 1200);
+    EXPECT_EQ(CursorPos().y, 1000);
     EXPECT_TRUE(Shapes().empty());
 }

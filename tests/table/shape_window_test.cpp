@@ -9,19 +9,12 @@ namespace {
 
 const COLORREF kTargetFill = RGB(0, 160, 0);
 
-class ShapeWindowTest : public InspectorTest {
+class ShapeWindowTest : public TargetTest {
 protected:
     void SetUp() override
     {
-        InspectorTest::SetUp();
+        TargetTest::SetUp();
         PlaceCursor(1200, 1000);
-    }
-    void TearDown() override
-    {
-        ReleaseAllInput();
-        if (IsWindow(target_))
-            DestroyWindow(target_);
-        InspectorTest::TearDown();
     }
     // Scans code 7 of a green 40 x 30 popup at (700, 100) answering 7 in areas; returns the
     // overlay.
@@ -34,7 +27,7 @@ protected:
         spec.height = 30;
         spec.areas = areas;
         spec.fill = kTargetFill;
-        target_ = CreateScripted(spec);
+        target_ = Made(CreateScripted(spec));
         Flush();
         ScanRegion(target_, 7, 1, 0, 0);
         std::vector<HWND> shapes = ThreadWindowsOfClass("HTShape");
