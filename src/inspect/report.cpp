@@ -48,8 +48,7 @@ void MaskControlBytes(char* text)
 
 static long g_executableLookups;
 
-// Cut after 63 characters, then only the part after the last "\" or "/".
-static void CopyExecutableBaseName(const char* path, char* name)
+void ExecutableBaseName(const char* path, char* name)
 {
     char cut[EXE_NAME_BYTES];
     lstrcpynA(cut, path, sizeof cut);
@@ -71,7 +70,7 @@ void ExecutableNameOf(DWORD processId, char* name)
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
         if (entry.th32ProcessID == processId) {
-            CopyExecutableBaseName(entry.szExeFile, name);
+            ExecutableBaseName(entry.szExeFile, name);
             break;
         }
     }

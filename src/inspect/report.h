@@ -57,7 +57,10 @@ void MaskControlBytes(char* text);
 // The executable of a process, without its directory, from a process snapshot; "?" when the
 // process is not found. name holds EXE_NAME_BYTES.
 void ExecutableNameOf(DWORD processId, char* name);
-// The same, looked up again only when the window or its process id differ from the last call.
+// A snapshot's path cut after 63 characters, then only the part after its last "\" or "/".
+void ExecutableBaseName(const char* path, char* name);
+// ExecutableNameOf, looked up again only when the window or its process id differ from the
+// last call.
 void CachedExecutableName(HWND window, DWORD processId, char* name);
 // Snapshots taken by ExecutableNameOf since the process started.
 long ExecutableLookupCount();

@@ -1,0 +1,398 @@
+// The refresh cycle end to end: which window it reports, locking by F8 and F9, the Ctrl
+// substitute, a vanished target, the key drag, a hung window, and no painting at rest.
+#include "app/state.h"
+#include "inspect/refresh.h"
+#include "report_lines.h"
+#include "support/support.h"
+#include "win/feedback.h"
+#include "winlist/window_list.h"
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class RefreshCycleTest : public InspectorTest {
+protected:
+    std::vector<std::string> RefreshAt(int x, int y)
+    {
+        EXPECT_TRUE(PlaceCursor(x, y));
+        RefreshCycle(main_, 0);
+        return ReportLines(Report());
+    }
+    std::string ReportedHandle() const
+    {
+        std::string r = Report();
+        return r.size() >= 14 ? r.substr(6, 8) : r;
+    }
+    HWND Popup(int x, int y, int width, int height, std::vector<HitArea> areas = {})
+    {
+        ScriptedSpec spec;
+        spec.x = x, spec.y = y, spec.width = width, spec.height = height;
+        spec.areas = std::move(areas);
+        return CreateScripted(spec);
+    }
+    // Holds the key down, runs one cycle, and lets a second thread release the key a little
+    // later; returns whether the cycle was still waiting when the key went up.
+    bool CycleWhileKeyHeld(WORD vk)
+    {
+        HoldKey(vk);
+        std::atomic<bool> released(false);
+        std::thread releaser([&] {
+            Sleep(150);
+            released = true;
+            KeyUp(vk);
+        });
+        RefreshCycle(main_, 0);
+        bool waited = released;
+        releaser.join();
+        Flush();
+        return waited;
+    }
+    // The key goes to the focus window: the inspector's, so that this thread's key state
+    // sees it, as the timer's cycle does. Wine resynchronizes the key state with the X
+    // keyboard when the focus moves, which drops injected keys: let the focus settle first.
+    void HoldKey(WORD vk)
+    {
+        SetForegroundWindow(main_);
+        PumpFor(300);
+        KeyDown(vk);
+        EXPECT_TRUE(PumpUntil([vk] { return (GetKeyState(vk) & 0x8000) != 0; }, 1000)) << "key " << vk;
+    }
+    LRESULT Store(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const
+    {
+        return SendMessageA(Item(ID_STORE), msg, wp, lp);
+    }
+    std::string StoreItem(LRESULT index) const
+    {
+        char text[256] = "";
+        Store(CB_GETLBTEXT, (WPARAM)index, (LPARAM)text);
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(RefreshCycleTest, CursorAtRestPaintsNothing)
+{
+    HWND w = Popup(700, 300, 200, 150, {{{0, 0, 100, 150}, 100}, {{100, 0, 200, 150}, HTCAPTION}});
+    if (IsRectEmpty(&TableRect))
+        SetRect(&TableRect, 8, 34, 158, 434);
+    MessageCounter report(Item(ID_REPORT));
+    MessageCounter mainWindow(main_);
+    RefreshAt(750, 350);
+    Flush();
+    report.reset();
+    mainWindow.reset();
+    for (int i = 0; i < 5; ++i) {
+        RefreshCycle(main_, 0);
+        Flush();
+    }
+    EXPECT_EQ(report.count(WM_SETTEXT), 0);
+    EXPECT_EQ(mainWindow.count(WM_PAINT), 0);
+    EXPECT_EQ(mainWindow.count(WM_ERASEBKGND), 0);
+
+    // Another answer: one new report and the table repainted within the cycle.
+    ASSERT_TRUE(PlaceCursor(850, 350));
+    RefreshCycle(main_, 0);
+    EXPECT_EQ(report.count(WM_SETTEXT), 1);
+    EXPECT_GE(mainWindow.count(WM_PAINT), 1);
+    EXPECT_EQ(ReportLines(Report())[5], "  dwp /sm:  HTCLIENT / HTCAPTION");
+    DestroyWindow(w);
+}
+
+TEST_F(RefreshCycleTest, FirstCycleTakesTheWindowWithoutBeep)
+{
+    HWND w = Popup(700, 300, 200, 150);
+    long beeps = BeepCount();
+    RefreshAt(750, 350);
+    EXPECT_EQ(TargetWindow, w);
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(Check(ID_LOCK), BST_UNCHECKED);
+    DestroyWindow(w);
+}
+
+TEST_F(RefreshCycleTest, VanishedTargetBeepsOnceAndIsReplaced)
+{
+    for (bool locked : {true, false}) {
+        HWND gone = Popup(700, 300, 100, 100);
+        HWND next = Popup(900, 300, 100, 100);
+        TargetWindow = gone;
+        SendMessageA(Item(ID_LOCK), BM_SETCHECK, locked ? BST_CHECKED : BST_UNCHECKED, 0);
+        DestroyWindow(gone);
+        long beeps = BeepCount();
+        RefreshAt(950, 350);
+        EXPECT_EQ(BeepCount(), beeps + 1) << "locked " << locked;
+        EXPECT_EQ(TargetWindow, next) << "locked " << locked;
+        EXPECT_EQ(Check(ID_LOCK), locked ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)next)) << "locked " << locked;
+        RefreshAt(950, 350);
+        EXPECT_EQ(BeepCount(), beeps + 1) << "one beep only, locked " << locked;
+        DestroyWindow(next);
+    }
+}
+
+TEST_F(RefreshCycleTest, LockedReportsTargetWhereverTheCursorIs)
+{
+    HWND target = Popup(700, 300, 100, 100);
+    HWND other = Popup(900, 300, 100, 100);
+    TargetWindow = target;
+    SendMessageA(Item(ID_LOCK), BM_SETCHECK, BST_CHECKED, 0);
+    RefreshAt(950, 350);
+    EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)target));
+    EXPECT_TRUE(IsWindow(other));
+    DestroyWindow(target);
+    DestroyWindow(other);
+}
+
+TEST_F(RefreshCycleTest, CtrlReportsTheWindowBehind)
+{
+    HWND owner = Popup(700, 300, 300, 250);
+    ScriptedSpec ownedSpec;
+    ownedSpec.parent = owner;
+    ownedSpec.x = 750, ownedSpec.y = 350, ownedSpec.width = 80, ownedSpec.height = 60;
+    HWND owned = CreateScripted(ownedSpec);
+    ScriptedSpec childSpec;
+    childSpec.style = WS_CHILD | WS_VISIBLE;
+    childSpec.parent = owner;
+    childSpec.x = 150, childSpec.y = 150, childSpec.width = 100, childSpec.height = 80;
+    HWND child = CreateScripted(childSpec);
+    HWND comboParent = Popup(1000, 300, 200, 100);
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150, 200,
+                                 comboParent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    for (const char* item : {"one", "two", "three", "four"})
+        SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)item);
+    HoldKey(VK_CONTROL);
+
+    RECT ownedRect, childRect;
+    GetWindowRect(owned, &ownedRect);
+    GetWindowRect(child, &childRect);
+    struct Case {
+        const char* what;
+        POINT at;
+        HWND expected;
+    } cases[] = {
+        {"owned popup: its owner", {ownedRect.left + 10, ownedRect.top + 10}, owner},
+        {"child control: its top-level window", {childRect.left + 10, childRect.top + 10}, owner},
+        {"no owner, no parent: itself", {710, 540}, owner},
+    };
+    for (const Case& c : cases) {
+        RefreshAt(c.at.x, c.at.y);
+        EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)c.expected)) << c.what;
+    }
+
+    KeyUp(VK_CONTROL);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    // The list takes the focus; Ctrl is pressed again once the focus has settled.
+    PumpFor(300);
+    KeyDown(VK_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }, 1000));
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    RECT list;
+    GetWindowRect(info.hwndList, &list);
+    ASSERT_TRUE(IsWindowVisible(info.hwndList));
+    RefreshAt(list.left + 10, list.bottom - 5);
+    EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)combo)) << "open drop-down list: its combo box";
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_EQ(Check(ID_LOCK), BST_UNCHECKED) << "Ctrl never locks";
+    KeyUp(VK_CONTROL);
+    Flush();
+    DestroyWindow(comboParent);
+    DestroyWindow(owner);
+}
+
+TEST_F(RefreshCycleTest, F8OverNewWindowAppendsAndSelects)
+{
+    HWND w = Popup(700, 300, 200, 150);
+    HWND other = Popup(950, 300, 100, 100);
+    LRESULT before = Store(CB_GETCOUNT);
+    ASSERT_TRUE(PlaceCursor(750, 350));
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F8)) << "the cycle waits for the release";
+    EXPECT_EQ(Check(ID_LOCK), BST_CHECKED);
+    EXPECT_EQ(TargetWindow, w);
+    EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)w));
+    ASSERT_EQ(Store(CB_GETCOUNT), before + 1);
+    EXPECT_EQ(Store(CB_GETCURSEL), before);
+    EXPECT_EQ(StoreItem(before).substr(0, 8), Hex8((DWORD)(UINT_PTR)w));
+
+    // The press acted once: unlocked by hand, the next cycles over another window lock nothing.
+    SendMessageA(Item(ID_LOCK), BM_SETCHECK, BST_UNCHECKED, 0);
+    RefreshAt(1000, 350);
+    RefreshAt(1000, 350);
+    EXPECT_EQ(Check(ID_LOCK), BST_UNCHECKED);
+    EXPECT_EQ(TargetWindow, w);
+    EXPECT_EQ(Store(CB_GETCOUNT), before + 1);
+    DestroyWindow(w);
+    DestroyWindow(other);
+}
+
+TEST_F(RefreshCycleTest, F8OverKnownWindowOnlySelects)
+{
+    HWND first = Popup(950, 300, 100, 100);
+    HWND w = Popup(700, 300, 200, 150);
+    HWND last = Popup(950, 450, 100, 100);
+    LRESULT base = Store(CB_GETCOUNT);
+    for (HWND e : {first, w, last})
+        AddListEntry(e, (LPARAM)Item(ID_STORE));
+    ASSERT_EQ(Store(CB_GETCOUNT), base + 3);
+    ASSERT_TRUE(PlaceCursor(750, 350));
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F8));
+    EXPECT_EQ(Check(ID_LOCK), BST_CHECKED);
+    EXPECT_EQ(TargetWindow, w);
+    EXPECT_EQ(Store(CB_GETCOUNT), base + 3) << "no entry added";
+    EXPECT_EQ(Store(CB_GETCURSEL), base + 1);
+    for (HWND e : {first, w, last})
+        DestroyWindow(e);
+}
+
+TEST_F(RefreshCycleTest, F9LocksTheTopOfTheZOrder)
+{
+    ForeignTarget under("--rect 700 300 200 150");
+    ASSERT_NE(under.window(), nullptr);
+    ScriptedSpec topSpec;
+    topSpec.exStyle = WS_EX_TOPMOST;
+    topSpec.x = 1000, topSpec.y = 700, topSpec.width = 100, topSpec.height = 80;
+    HWND top = CreateScripted(topSpec);
+    ASSERT_TRUE(PlaceCursor(780, 380));
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F9));
+    EXPECT_EQ(Check(ID_LOCK), BST_CHECKED);
+    EXPECT_EQ(TargetWindow, top);
+    std::vector<std::string> lines = ReportLines(Report());
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0].substr(0, 14), "  hw: " + Hex8((DWORD)(UINT_PTR)top));
+    char pid[32];
+    wsprintfA(pid, "    pid: %d    tid: ", (int)under.pid());
+    EXPECT_NE(lines[0].find(pid), std::string::npos) << "line 1 keeps the ids of the window under the cursor: "
+                                                     << lines[0];
+    DestroyWindow(top);
+}
+
+TEST_F(RefreshCycleTest, HungForeignWindowReadsNoAnswer)
+{
+    ForeignTarget t("--rect 700 300 200 150 --area 0 0 200 150 100");
+    ASSERT_NE(t.window(), nullptr);
+    RefreshAt(780, 380);
+    ASSERT_EQ(LastSmCode, 100);
+    t.Hang();
+    DWORD start = GetTickCount();
+    std::vector<std::string> lines = RefreshAt(780, 380);
+    DWORD spent = GetTickCount() - start;
+    // Two questions of at most 300 ms each, with room for a slow machine.
+    EXPECT_LT(spent, 1500u);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0].substr(0, 14), "  hw: " + Hex8((DWORD)(UINT_PTR)t.window()));
+    EXPECT_EQ(lines[2], "  \"\" / ht_target_window");
+    const std::string noAnswer = " / (no answer)";
+    EXPECT_EQ(lines[5].substr(lines[5].size() - noAnswer.size()), noAnswer) << lines[5];
+    EXPECT_EQ(LastSmCode, 100) << "no answer keeps the last one";
+}
+
+// Mouse buttons set in the thread's key state without a press message, so that no click
+// action of the inspector's own controls runs first.
+static void SetHeldButtons(DWORD mask)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_LBUTTON] = (mask & 1) ? 0x80 : 0;
+    keys[VK_RBUTTON] = (mask & 2) ? 0x80 : 0;
+    keys[VK_MBUTTON] = (mask & 4) ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(RefreshCycleTest, ScDragPostsTheDragCommandByChord)
+{
+    HWND plain = Popup(700, 300, 200, 150);
+    ScriptedSpec scrollSpec;
+    scrollSpec.style = WS_POPUP | WS_VISIBLE | WS_VSCROLL;
+    scrollSpec.x = 950, scrollSpec.y = 300, scrollSpec.width = 200, scrollSpec.height = 150;
+    HWND scrolled = CreateScripted(scrollSpec);
+    RECT box, report, scrolledClient;
+    GetWindowRect(Item(ID_TIMERBOX), &box);
+    GetWindowRect(Item(ID_REPORT), &report);
+    GetClientRect(scrolled, &scrolledClient);
+    POINT scrollBar = {950 + scrolledClient.right + 3, 380};
+    SendMessageA(Item(ID_SCDRAG), BM_SETCHECK, BST_CHECKED, 0);
+    struct Case {
+        const char* what;
+        POINT at;
+        DWORD buttons;
+        HWND receiver;
+        WPARAM command;  // 0: nothing posted
+    } cases[] = {
+        {"middle: move", {750, 350}, 4, plain, 0xF009},
+        {"left: move", {750, 350}, 1, plain, 0xF009},
+        {"right: size", {750, 350}, 2, plain, 0xF008},
+        {"left and right: move", {750, 350}, 3, plain, 0xF009},
+        {"no button", {750, 350}, 0, plain, 0},
+        {"report static moves", {report.left + 20, report.top + 20}, 4, Item(ID_REPORT), 0xF009},
+        {"check box stays", {box.left + 5, box.top + 5}, 4, Item(ID_TIMERBOX), 0},
+        {"scroll bar skipped", scrollBar, 4, scrolled, 0},
+        {"client of the scrolled window", {960, 380}, 4, scrolled, 0xF009},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PlaceCursor(c.at.x, c.at.y));
+        SetHeldButtons(c.buttons);
+        RefreshCycle(main_, 0);
+        SetHeldButtons(0);
+        MSG msg;
+        bool posted = PeekMessageA(&msg, c.receiver, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE) != 0;
+        EXPECT_EQ(posted, c.command != 0) << c.what;
+        if (posted) {
+            EXPECT_EQ(msg.wParam, c.command) << c.what;
+        }
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) << c.what;
+    }
+    EXPECT_EQ(KeyDragAllowedAt(HTVSCROLL), false);
+    DestroyWindow(plain);
+    DestroyWindow(scrolled);
+}
+
+TEST(KeyDragCodes, SkippedAnswers)
+{
+    for (int ht = -5; ht <= 30; ++ht) {
+        bool skipped = ht == HTSYSMENU || (ht >= HTHSCROLL && ht <= HTBOTTOMRIGHT) || ht == HTCLOSE || ht == HTHELP;
+        EXPECT_EQ(KeyDragAllowedAt(ht), !skipped) << ht;
+    }
+}
+
+TEST_F(RefreshCycleTest, HtDragMovesWithTheHeldButton)
+{
+    SendMessageA(Item(ID_HTDRAG), BM_SETCHECK, BST_CHECKED, 0);
+    RECT box;
+    GetWindowRect(Item(ID_LOCK), &box);
+    struct Case {
+        const char* what;
+        bool overCheckBox;
+    } cases[] = {{"own window moves", false}, {"check box stays", true}};
+    for (const Case& c : cases) {
+        HWND w = Popup(700, 300, 200, 150);
+        ASSERT_TRUE(PlaceCursor(750, 350));
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        Flush();
+        ASSERT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000);
+        if (c.overCheckBox) {
+            ASSERT_TRUE(PlaceCursor(box.left + 5, box.top + 5));
+        }
+        std::thread mover([] {
+            Sleep(150);
+            SetCursorPos(790, 380);
+            Sleep(150);
+            MouseButton(MOUSEEVENTF_LEFTUP);
+        });
+        RefreshCycle(main_, 0);
+        mover.join();
+        Flush();
+        RECT wr, after;
+        GetWindowRect(w, &wr);
+        GetWindowRect(Item(ID_LOCK), &after);
+        if (c.overCheckBox) {
+            EXPECT_EQ(wr.left, 700) << c.what;
+            EXPECT_TRUE(EqualRect(&box, &after)) << c.what;
+        } else {
+            EXPECT_EQ(wr.left, 740) << c.what;
+            EXPECT_EQ(wr.top, 330) << c.what;
+        }
+        DestroyWindow(w);
+    }
+}
