@@ -1,4 +1,180 @@
+// The magnifier below a lab window's status strip, and the broadcast that repaints it at every
+// refresh. One capture, one frame, one stretch per redraw; nothing kept between redraws.
 #include "lab/magnifier.h"
+#include "app/state.h"
+#include "inspect/keys.h"
+#include "inspect/window_tree.h"
+#include "lab/lab_window.h"
+#include "win/feedback.h"
+#include "win/gdi.h"
+#include "win/user32_optional.h"
 
-void BroadcastRefresh(DWORD) {}
-void DrawMagnifier(HWND, HDC, int, int, DWORD) {}
+namespace {
+
+// SRCCOPY | CAPTUREBLT: layered windows over the source are captured too.
+const DWORD CAPTURE_ROP = 0x40CC0020;
+const UINT PRINT_FRAME_ONLY = PRF_NONCLIENT | PRF_ERASEBKGND;   // 0x0A
+const UINT PRINT_ALL = PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN | PRF_OWNED;  // 0x3E
+const DWORD PRINT_KEYS = KM_CONTROL | KM_SHIFT | KM_ALT;
+const COLORREF AIM_COLOUR = RGB(255, 0, 0);
+const UINT HUNG_TIMEOUT_MS = 300;
+
+typedef BOOL(WINAPI* PrintWindowFn)(HWND, HDC, UINT);
+
+struct CaptureJob {
+    HWND source;
+    HDC windowDC;   // the source's window DC
+    HDC piece;      // memory DC holding the sw x sh piece
+    RECT sourceRect;
+    POINT from;     // the piece's origin in the source's window coordinates
+    int sw, sh;
+    DWORD keys;
+};
+
+// Printing waits for the source to paint: ask first whether it answers at all, so that a
+// hung window costs at most HUNG_TIMEOUT_MS and the redraw is skipped.
+bool Answers(HWND w)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, HUNG_TIMEOUT_MS, &result) != 0;
+}
+
+bool Capture_AroundCursor(const CaptureJob& j)
+{
+    BitBlt(j.piece, 0, 0, j.sw, j.sh, j.windowDC, j.from.x, j.from.y, CAPTURE_ROP);
+    return true;
+}
+
+// With Ctrl too, only the frame and the background are asked for.
+bool Capture_Print(const CaptureJob& j)
+{
+    if (!Answers(j.source))
+        return false;
+    UINT flags = (j.keys & KM_CONTROL) ? PRINT_FRAME_ONLY : PRINT_ALL;
+    SendMessageA(j.source, WM_PRINT, (WPARAM)j.piece, flags);
+    return true;
+}
+
+bool Capture_WholeWindow(const CaptureJob& j)
+{
+    const RECT& r = j.sourceRect;
+    BitBlt(j.piece, 0, 0, r.right - r.left, r.bottom - r.top, j.windowDC, 0, 0, CAPTURE_ROP);
+    return true;
+}
+
+bool Capture_PrintWindow(const CaptureJob& j)
+{
+    PrintWindowFn printWindow = User32Function<PrintWindowFn>("PrintWindow");
+    if (!printWindow) {
+        SoundBeep();
+        return false;
+    }
+    if (!Answers(j.source))
+        return false;
+    printWindow(j.source, j.piece, 0);
+    return true;
+}
+
+struct CaptureMode {
+    DWORD need;      // every one of these keys held
+    DWORD without;   // none of these held
+    bool (*capture)(const CaptureJob&);
+};
+
+// The first matching row captures. Every row but the first shows TargetWindow from its
+// top-left corner, wherever the cursor is.
+const CaptureMode kCaptureModes[] = {
+    {0, PRINT_KEYS, Capture_AroundCursor},
+    {KM_SHIFT, 0, Capture_Print},
+    {KM_CONTROL, KM_SHIFT, Capture_WholeWindow},
+    {KM_ALT, KM_SHIFT | KM_CONTROL, Capture_PrintWindow},
+};
+
+const CaptureMode* CaptureModeFor(DWORD keys)
+{
+    for (const CaptureMode& m : kCaptureModes)
+        if ((keys & m.need) == m.need && (keys & m.without) == 0)
+            return &m;
+    return nullptr;
+}
+
+// The diagonal neighbours of the pixel under the cursor; that pixel stays as captured.
+void DrawAim(HDC piece, int sw, int sh)
+{
+    static const POINT kAim[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const POINT& d : kAim)
+        SetPixel(piece, sw / 2 + d.x, sh / 2 + d.y, AIM_COLOUR);
+}
+
+BOOL CALLBACK NotifyIfLab(HWND w, LPARAM mask)
+{
+    char cls[64];
+    if (GetClassNameA(w, cls, sizeof cls) && lstrcmpA(cls, kLabClass) == 0)
+        SendNotifyMessageA(w, RefreshMessage, 0, mask);
+    return TRUE;
+}
+
+}  // namespace
+
+void BroadcastRefresh(DWORD mask)
+{
+    // Before the classes are registered there is no message number to send.
+    if (RefreshMessage == 0)
+        return;
+    EnumWindows(NotifyIfLab, (LPARAM)mask);
+}
+
+void DrawMagnifier(HWND lab, HDC dc, int x, int y, DWORD mask)
+{
+    HWND strip = GetDlgItem(lab, ID_STRIP);
+    if (!strip)
+        return;
+    RECT s = {};
+    GetWindowRect(strip, &s);
+    MapWindowPoints(HWND_DESKTOP, lab, (POINT*)&s, 2);
+    RECT c = {};
+    GetClientRect(lab, &c);
+    int top = s.bottom;
+    int width = c.right;
+    int height = c.bottom - top;
+    // A zoom of 0 can only come from a word written from outside: show the picture as at
+    // zoom 1 rather than divide by it.
+    int zoom = LabZoom(lab);
+    if (zoom == 0)
+        zoom = 1;
+    if (width < zoom || height < zoom)
+        return;
+    int sw = width / zoom, sh = height / zoom;
+
+    DWORD keys = mask & PRINT_KEYS;
+    POINT cursor = {x, y};
+    HWND source = keys ? TargetWindow : DeepestWindowAt(cursor);
+    // TargetWindow may be 0 or gone until the refresh replaces it: nothing to show then.
+    if (!source || !IsWindow(source))
+        return;
+    RECT r = {};
+    if (!GetWindowRect(source, &r))
+        return;
+    const CaptureMode* mode = CaptureModeFor(keys);
+    if (!mode)
+        return;
+
+    ScopedDC windowDC = ScopedDC::Window(source);
+    if (!windowDC)
+        return;
+    ScopedMemDC piece(windowDC);
+    ScopedBitmap bitmap(CreateCompatibleBitmap(windowDC, sw, sh));
+    if (!piece || !bitmap)
+        return;
+    ScopedSelect selected(piece, bitmap);
+    POINT from = {x - r.left - sw / 2, y - r.top - sh / 2};
+    CaptureJob job = {source, windowDC, piece, r, from, sw, sh, keys};
+    if (!mode->capture(job))
+        return;
+    if (GetKeyState(VK_CAPITAL) & 1)
+        DrawAim(piece, sw, sh);
+    RECT frame = {0, 0, sw, sh};
+    FrameRect(piece, &frame, CheckerBrush);
+    // From one row below the strip; the last row falls outside the client area.
+    StretchBlt(dc, 0, top + 1, width, height, piece, 0, 0, sw, sh, SRCCOPY);
+}

@@ -1,0 +1,253 @@
+#include "lab_fixture.h"
+#include "app/state.h"
+#include "inspect/keys.h"
+#include "lab/lab_window.h"
+#include "lab/magnifier.h"
+#include "win/feedback.h"
+#include "win/geometry.h"
+
+namespace {
+
+const int PX = 760, PY = 120, PW = 300, PH = 300;   // the pattern window
+const COLORREF MARKER = RGB(10, 200, 30);
+
+// Cursor at the pattern's centre; the piece's origin in the pattern's coordinates.
+POINT CentreOrigin(const MagnifierView& v) { return POINT{PW / 2 - v.sw / 2, PH / 2 - v.sh / 2}; }
+
+void Refresh(HWND lab, DWORD mask)
+{
+    SendMessageA(lab, RefreshMessage, 0, (LPARAM)mask);
+    GdiFlush();
+}
+
+}  // namespace
+
+class Magnifier : public LabTest {
+protected:
+    void SetUp() override
+    {
+        LabTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        pattern_ = CreatePatternWindow(PX, PY, PW, PH);
+        ASSERT_NE(pattern_, nullptr);
+        ASSERT_TRUE(PlaceCursor(PX + PW / 2, PY + PH / 2));
+        Flush();
+    }
+    void TearDown() override
+    {
+        if (IsWindow(pattern_))
+            DestroyWindow(pattern_);
+        LabTest::TearDown();
+    }
+    // Paints the whole magnifier area, and the row above it, with MARKER.
+    void MarkView(HWND lab)
+    {
+        MagnifierView v = ViewOf(lab, 2);
+        RECT r = {0, v.top - 1, v.width, v.top + v.height};
+        FillClient(lab, r, MARKER);
+    }
+    bool ViewUntouched(HWND lab)
+    {
+        MagnifierView v = ViewOf(lab, 2);
+        Capture shot = GrabClientDc(lab);
+        for (int y = v.top - 1; y < shot.height; y += 7)
+            for (int x = 0; x < v.width; x += 7)
+                if (shot.at(x, y) != MARKER)
+                    return false;
+        return true;
+    }
+    HWND pattern_ = nullptr;
+};
+
+TEST_F(Magnifier, ShowsThePatternUnderTheCursorEnlargedByTheZoom)
+{
+    for (int zoom : {2, 1, 3}) {
+        SCOPED_TRACE(zoom);
+        SetWindowLongPtrA(lab_, GWLP_USERDATA, (LONG_PTR)MAKELONG(zoom, LabMargin(lab_)));
+        MarkView(lab_);
+        Refresh(lab_, 0);
+        MagnifierView v = ViewOf(lab_, zoom);
+        EXPECT_GT(CheckViewShowsPattern(lab_, zoom, CentreOrigin(v), PW, PH), 500);
+    }
+}
+
+TEST_F(Magnifier, LeavesTheRowUnderTheStripAndFramesThePiece)
+{
+    MarkView(lab_);
+    Refresh(lab_, 0);
+    MagnifierView v = ViewOf(lab_, 2);
+    Capture shot = GrabClientDc(lab_);
+    for (int x = 0; x < v.width; x += 5)
+        EXPECT_EQ(shot.at(x, v.top - 1), MARKER) << x;
+    // The piece's checker border, two pixels wide at zoom 2, is black and white.
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    int border = 0;
+    for (int x = 4; x < v.width - 4; ++x) {
+        COLORREF c = shot.at(x, v.top);
+        EXPECT_TRUE(c == white || c == black) << x;
+        border += c == black;
+    }
+    EXPECT_GT(border, v.width / 4);
+    EXPECT_LT(border, v.width * 3 / 4);
+}
+
+TEST_F(Magnifier, CapsLockAddsFourRedAimPixels)
+{
+    Flush();
+    bool wasOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    if (!wasOn) {
+        TapKey(VK_CAPITAL);
+        PumpUntil([] { return (GetKeyState(VK_CAPITAL) & 1) != 0; }, 1000);
+    }
+    bool on = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    if (on) {
+        MarkView(lab_);
+        Refresh(lab_, 0);
+    }
+    if (!wasOn) {
+        TapKey(VK_CAPITAL);
+        PumpUntil([] { return (GetKeyState(VK_CAPITAL) & 1) == 0; }, 1000);
+    }
+    if (!on)
+        GTEST_SKIP() << "CapsLock cannot be toggled by injected input here";
+
+    MagnifierView v = ViewOf(lab_, 2);
+    Capture shot = GrabClientDc(lab_);
+    const COLORREF red = RGB(255, 0, 0);
+    auto viewOf = [&](int i, int j) {
+        return shot.at((2 * i + 1) * v.width / (2 * v.sw), v.top + (2 * j + 1) * v.height / (2 * v.sh));
+    };
+    int cx = v.sw / 2, cy = v.sh / 2;
+    EXPECT_EQ(viewOf(cx - 1, cy - 1), red);
+    EXPECT_EQ(viewOf(cx + 1, cy - 1), red);
+    EXPECT_EQ(viewOf(cx + 1, cy + 1), red);
+    EXPECT_EQ(viewOf(cx - 1, cy + 1), red);
+    // The centre and its direct neighbours stay as captured.
+    POINT o = CentreOrigin(v);
+    EXPECT_EQ(viewOf(cx, cy), PatternColour(o.x + cx, o.y + cy));
+    EXPECT_NE(viewOf(cx, cy - 1), red);
+    EXPECT_NE(viewOf(cx - 1, cy), red);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, wasOn ? 1 : 0) << "CapsLock restored";
+}
+
+// With Shift, Ctrl or Alt the view shows TargetWindow from its top-left corner, wherever the
+// cursor is. Wine's WM_PRINT (and PrintWindow, which is WM_PRINT there) draws no frame or
+// children, which this frameless, childless popup does not need.
+TEST_F(Magnifier, PrintKeysShowTheTargetWindowsTopLeft)
+{
+    TargetWindow = pattern_;
+    ASSERT_TRUE(PlaceCursor(1200, 1000));
+    const DWORD masks[] = {KM_CONTROL, KM_SHIFT, KM_ALT, KM_ALT | KM_LBUTTON, KM_CONTROL | KM_ALT};
+    for (DWORD mask : masks) {
+        SCOPED_TRACE(testing::Message() << "mask " << std::hex << mask);
+        MarkView(lab_);
+        Refresh(lab_, mask);
+        EXPECT_GT(CheckViewShowsPattern(lab_, 2, POINT{0, 0}, PW, PH), 500);
+    }
+}
+
+TEST_F(Magnifier, ShiftWithCtrlAsksOnlyForFrameAndBackground)
+{
+    TargetWindow = pattern_;
+    MarkView(lab_);
+    Refresh(lab_, KM_SHIFT | KM_CONTROL);
+    MagnifierView v = ViewOf(lab_, 2);
+    Capture shot = GrabClientDc(lab_);
+    int background = 0;
+    for (int y = v.top + 8; y < v.top + v.height - 8; y += 9)
+        for (int x = 8; x < v.width - 8; x += 9)
+            background += shot.at(x, y) == PATTERN_BACKGROUND;
+    EXPECT_GT(background, 400);
+    EXPECT_EQ(shot.at(v.width / 2, v.top + v.height / 2), PATTERN_BACKGROUND);
+}
+
+TEST_F(Magnifier, MissingOrVanishedTargetPaintsNothingQuietly)
+{
+    HWND gone = CreatePatternWindow(PX, PY + 350, 40, 40);
+    DestroyWindow(gone);
+    const HWND targets[] = {nullptr, gone};
+    const DWORD masks[] = {KM_CONTROL, KM_SHIFT, KM_ALT};
+    long beeps = BeepCount();
+    for (HWND t : targets)
+        for (DWORD mask : masks) {
+            TargetWindow = t;
+            MarkView(lab_);
+            Refresh(lab_, mask);
+            EXPECT_TRUE(ViewUntouched(lab_)) << "mask " << mask;
+        }
+    EXPECT_EQ(BeepCount(), beeps);
+}
+
+TEST_F(Magnifier, HungTargetIsNotPrinted)
+{
+    ForeignTarget target("--rect 700 560 200 200");
+    ASSERT_NE(target.window(), nullptr);
+    target.Hang();
+    TargetWindow = target.window();
+    for (DWORD mask : {(DWORD)KM_SHIFT, (DWORD)KM_ALT, (DWORD)(KM_SHIFT | KM_CONTROL)}) {
+        MarkView(lab_);
+        Refresh(lab_, mask);   // returns: the redraw does not wait for the hung window
+        EXPECT_TRUE(ViewUntouched(lab_)) << "mask " << mask;
+    }
+    // A copy from the screen needs nothing from the target's thread.
+    MarkView(lab_);
+    Refresh(lab_, KM_CONTROL);
+    EXPECT_FALSE(ViewUntouched(lab_));
+}
+
+TEST_F(Magnifier, ZeroZoomFromOutsideShowsThePictureUnenlarged)
+{
+    SetWindowLongPtrA(lab_, GWLP_USERDATA, (LONG_PTR)MAKELONG(0, LabMargin(lab_)));
+    MarkView(lab_);
+    Refresh(lab_, 0);
+    MagnifierView v = ViewOf(lab_, 1);
+    EXPECT_GT(CheckViewShowsPattern(lab_, 1, CentreOrigin(v), PW, PH), 500);
+}
+
+TEST_F(Magnifier, NothingPaintedWhenTheStripEndsBelowTheClientArea)
+{
+    RECT cr;
+    GetClientRect(lab_, &cr);
+    MarkView(lab_);
+    SetWindowPos(Strip(lab_), nullptr, 0, cr.bottom - 10, cr.right, 48, SWP_NOZORDER | SWP_NOREDRAW);
+    Refresh(lab_, 0);
+    Capture shot = GrabClientDc(lab_);
+    EXPECT_EQ(shot.at(cr.right / 2, cr.bottom - 20), MARKER);
+}
+
+TEST_F(Magnifier, TwoLabsEachPaintWithTheirOwnZoom)
+{
+    HWND second = OpenLab();
+    ASSERT_NE(second, nullptr);
+    SetWindowPos(second, nullptr, 790, 580, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowLongPtrA(second, GWLP_USERDATA, (LONG_PTR)MAKELONG(3, LabMargin(second)));
+    Flush();
+    ASSERT_TRUE(PlaceCursor(PX + PW / 2, PY + PH / 2));
+    MarkView(lab_);
+    MarkView(second);
+    BroadcastRefresh(0);
+    GdiFlush();
+    EXPECT_GT(CheckViewShowsPattern(lab_, 2, CentreOrigin(ViewOf(lab_, 2)), PW, PH), 500);
+    EXPECT_GT(CheckViewShowsPattern(second, 3, CentreOrigin(ViewOf(second, 3)), PW, PH), 500);
+}
+
+// The redraw right after a wheel step follows the keys, not the bits of the cursor's x.
+TEST_F(Magnifier, WheelRedrawUsesTheKeysHeldNow)
+{
+    TargetWindow = pattern_;
+    RECT cr;
+    GetClientRect(lab_, &cr);
+    POINT p = LabToScreen(lab_, 200, cr.bottom - 30);
+    p.x = 0x10C;   // bits 5..7 of x clear: the position alone would ask for no print key
+    ASSERT_EQ(p.x & 0xE0, 0);
+    KeyDown(VK_CONTROL);
+    Flush();
+    ASSERT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+    MarkView(lab_);
+    WheelAt(lab_, p, -120);
+    GdiFlush();
+    KeyUp(VK_CONTROL);
+    ASSERT_EQ(LabZoom(lab_), 3);
+    EXPECT_GT(CheckViewShowsPattern(lab_, 3, POINT{0, 0}, PW, PH), 300);
+}
