@@ -1,0 +1,37 @@
+# Checks the shipped exe: a PE32 file for i386 that imports only Windows' own DLLs, so that it
+# runs on a bare system with nothing installed beside it.
+#   cmake -DEXE=<hitscope.exe> -DOBJDUMP=<i686-w64-mingw32-objdump> -P check_imports.cmake
+if(NOT EXISTS "${EXE}")
+  message("no product exe at ${EXE}: build the i686 product first")
+  return()
+endif()
+
+execute_process(COMMAND "${OBJDUMP}" -p "${EXE}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p failed on ${EXE}")
+endif()
+
+if(NOT dump MATCHES "file format pei?-i386")
+  message(FATAL_ERROR "${EXE} is not an i386 PE file")
+endif()
+if(NOT dump MATCHES "\nMagic[\t ]+010b[\t ]+\\(PE32\\)")
+  message(FATAL_ERROR "${EXE} is not PE32 (optional header magic 010b)")
+endif()
+
+set(allowed kernel32.dll user32.dll gdi32.dll msvcrt.dll)
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
+set(imports)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^DLL Name: " "" dll "${line}")
+  string(STRIP "${dll}" dll)
+  string(TOLOWER "${dll}" lower)
+  list(APPEND imports ${dll})
+  list(FIND allowed "${lower}" known)
+  if(known EQUAL -1 AND NOT lower MATCHES "^api-ms-win-")
+    message(FATAL_ERROR "${EXE} imports ${dll}; only ${allowed} (and api-ms-win-*) are Windows' own")
+  endif()
+endforeach()
+if(NOT imports)
+  message(FATAL_ERROR "no import table found in ${EXE}")
+endif()
+message("${EXE}: PE32 i386, imports ${imports}")
