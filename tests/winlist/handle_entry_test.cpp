@@ -213,7 +213,9 @@ TEST_F(HandleEntry, ChoosingEntriesLocksDeletesStaleOnesAndIgnoresTheEmptyOne)
 TEST_F(HandleEntry, DropDownRebuildsOnlyWithCtrl)
 {
     HWND combo = Store();
+    // Keys reach this thread's key state only while it has the keyboard focus.
     SetForegroundWindow(main_);
+    SetFocus(ComboEdit(combo));
     Flush();
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     Flush();
@@ -221,8 +223,7 @@ TEST_F(HandleEntry, DropDownRebuildsOnlyWithCtrl)
     SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
     KeyDown(VK_CONTROL);
-    Flush();
-    if (GetKeyState(VK_CONTROL) >= 0) {
+    if (!PumpUntil([] { return GetKeyState(VK_CONTROL) < 0; }, 1000)) {
         KeyUp(VK_CONTROL);
         GTEST_SKIP() << "the injected Ctrl did not reach this thread's key state";
     }
