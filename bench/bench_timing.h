@@ -1,0 +1,37 @@
+// Timing shared by the benchmark programs: a millisecond clock, and two runs timed in turns.
+#pragma once
+#include <windows.h>
+#include <algorithm>
+#include <functional>
+
+inline double NowMs()
+{
+    static LARGE_INTEGER frequency;
+    if (!frequency.QuadPart)
+        QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
+}
+
+// Best of `rounds` timed runs of a and of b, in milliseconds. The two take turns, so that a
+// change in the machine's load falls on both; after runs untimed after each run of b.
+struct TurnTimes {
+    double a, b;
+};
+inline TurnTimes BestOfTurns(int rounds, const std::function<void()>& a, const std::function<void()>& b,
+                             const std::function<void()>& after = nullptr)
+{
+    TurnTimes best = {1e300, 1e300};
+    for (int i = 0; i < rounds; ++i) {
+        double start = NowMs();
+        a();
+        best.a = std::min(best.a, NowMs() - start);
+        start = NowMs();
+        b();
+        best.b = std::min(best.b, NowMs() - start);
+        if (after)
+            after();
+    }
+    return best;
+}
