@@ -8,7 +8,7 @@ enum { LIST_ENTRY_SIZE = 24 };
 // Parent steps from a window to its root are counted up to this many.
 enum { LIST_MAX_DEPTH = 100 };
 
-// Writes "%8.8lX  :  %d" (handle, depth) into text (at least 24 bytes); returns the depth.
+// Writes "%8.8lX  :  %d" (handle, depth) into text (LIST_ENTRY_SIZE bytes); returns the depth.
 int FormatListEntry(HWND window, char* text);
 // Appends the window's entry to the combo (lParam); EnumChildWindows procedure. Returns TRUE.
 BOOL CALLBACK AddListEntry(HWND window, LPARAM combo);
