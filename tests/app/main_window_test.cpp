@@ -119,15 +119,20 @@ TEST_F(MainWindowTest, AllControlsMatchTheirTablesInCreationOrder)
     }
 
     // The combo's 190 is its height with the list dropped down.
-    // Measured from the combo's top: Wine's dropped rectangle starts below the edit field,
-    // Windows' at the combo's top; both end 190 pixels below it.
-    RECT dropped, combo;
-    SendMessageA(Item(ID_STORE), CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
+    // 190 is the combo's height with the list dropped down. Without CBS_NOINTEGRALHEIGHT the
+    // list shows whole rows only, so it may end up to one row (plus its border) short.
+    RECT combo, list;
     GetWindowRect(Item(ID_STORE), &combo);
-    // Without CBS_NOINTEGRALHEIGHT the list may be cut to a whole number of rows.
-    int rowHeight = (int)SendMessageA(Item(ID_STORE), CB_GETITEMHEIGHT, 0, 0);
-    EXPECT_LE(dropped.bottom - combo.top, 190);
-    EXPECT_GT(dropped.bottom - combo.top, 190 - rowHeight);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(Item(ID_STORE), &info));
+    SendMessageA(Item(ID_STORE), CB_SHOWDROPDOWN, TRUE, 0);
+    GetWindowRect(info.hwndList, &list);
+    SendMessageA(Item(ID_STORE), CB_SHOWDROPDOWN, FALSE, 0);
+    int dropped = list.bottom - combo.top;
+    int row = (int)SendMessageA(Item(ID_STORE), CB_GETITEMHEIGHT, 0, 0);
+    EXPECT_LE(dropped, 190);
+    EXPECT_GT(dropped, 190 - row - 2) << "row height " << row;
     EXPECT_EQ(SendMessageA(Item(ID_STORE), CB_GETCOUNT, 0, 0), 0);
 }
 
@@ -173,18 +178,19 @@ TEST_F(MainWindowTest, EachClickOnTheLabStaticOpensOneMoreTopmostLabWindow)
         MouseButton(MOUSEEVENTF_LEFTDOWN);
         MouseButton(MOUSEEVENTF_LEFTUP);
         ASSERT_TRUE(PumpUntil([&] { return (int)labs().size() == n; })) << "click " << n;
-        // The new window opens over the lab static; move it aside for the next click.
-        SetWindowPos(labs().front(), nullptr, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        HWND newest = labs().front();
+        RECT lr;
+        GetWindowRect(newest, &lr);
+        EXPECT_EQ(lr.left, 10);
+        EXPECT_EQ(lr.top, 10);
+        // It opens over the lab static; move it aside for the next click.
+        SetWindowPos(newest, nullptr, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         // A second click within the double-click time would be a double click.
         PumpFor(GetDoubleClickTime() + 100);
     }
     for (HWND lab : labs()) {
         RECT lr;
         GetWindowRect(lab, &lr);
-        if (lab == labs().back()) {
-            EXPECT_EQ(lr.left, 10);
-            EXPECT_EQ(lr.top, 10);
-        }
         EXPECT_EQ(lr.right - lr.left, 450);
         EXPECT_EQ(lr.bottom - lr.top, 400);
         EXPECT_TRUE(GetWindowLongA(lab, GWL_EXSTYLE) & WS_EX_TOPMOST);
