@@ -13,12 +13,7 @@ namespace {
 
 class RefreshCycleTest : public InspectorTest {
 protected:
-    std::vector<std::string> RefreshAt(int x, int y)
-    {
-        EXPECT_TRUE(PlaceCursor(x, y));
-        RefreshCycle(main_, 0);
-        return ReportLines(Report());
-    }
+    std::vector<std::string> RefreshAt(int x, int y) { return RefreshReportAt(main_, x, y); }
     std::string ReportedHandle() const
     {
         std::string r = Report();

@@ -27,12 +27,7 @@ std::string OwnExeName()
 class ReportGather : public InspectorTest {
 protected:
     // One refresh with the cursor at (x, y); returns the report's lines.
-    std::vector<std::string> RefreshAt(int x, int y)
-    {
-        EXPECT_TRUE(PlaceCursor(x, y));
-        RefreshCycle(main_, 0);
-        return ReportLines(Report());
-    }
+    std::vector<std::string> RefreshAt(int x, int y) { return RefreshReportAt(main_, x, y); }
     void Lock(HWND w)
     {
         TargetWindow = w;

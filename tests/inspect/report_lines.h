@@ -2,6 +2,9 @@
 // messages that reach a window of this process.
 #pragma once
 #include <windows.h>
+#include "app/state.h"
+#include "inspect/refresh.h"
+#include "support/support.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,14 @@ inline std::vector<std::string> ReportLines(const std::string& report)
             return lines;
         start = end + 4;
     }
+}
+
+// One refresh of the inspector with the cursor at (x, y); the report's lines afterwards.
+inline std::vector<std::string> RefreshReportAt(HWND main, int x, int y)
+{
+    EXPECT_TRUE(PlaceCursor(x, y));
+    RefreshCycle(main, 0);
+    return ReportLines(WindowText(GetDlgItem(main, ID_REPORT)));
 }
 
 inline std::string Hex8(DWORD v)
