@@ -7,6 +7,7 @@
 //   - the inspector's CPU share at rest with its own 20 ms timer running.
 //
 //   bench_refresh.exe [rest seconds]      (default 5; the figures in the notes are for 30)
+#include "bench_timing.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "inspect/refresh.h"
@@ -26,16 +27,6 @@ const char* const kBenchClass = "HitScopeBenchRefresh";
 const char* const kForeignTitle = "bench_refresh_target";
 enum { CYCLES_PER_ROUND = 50, ROUNDS = 9, DEFAULT_REST_SECONDS = 5 };
 const UINT kTimeoutMs = 300;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
 
 void Pump()
 {
@@ -61,10 +52,10 @@ void InterleavedUs(const std::function<void()>& a, const std::function<void()>& 
         for (int which = 0; which < 2; ++which) {
             const std::function<void()>& run = which ? b : a;
             Pump();
-            double start = Now();
+            double start = NowMs();
             for (int i = 0; i < CYCLES_PER_ROUND; ++i)
                 run();
-            (which ? bs : as).push_back((Now() - start) * 1000.0 / CYCLES_PER_ROUND);
+            (which ? bs : as).push_back((NowMs() - start) * 1000.0 / CYCLES_PER_ROUND);
         }
     }
     *aUs = Median(as);
@@ -77,10 +68,10 @@ double MedianUs(const std::function<void()>& run)
     std::vector<double> times;
     for (int r = 0; r < ROUNDS; ++r) {
         Pump();
-        double start = Now();
+        double start = NowMs();
         for (int i = 0; i < CYCLES_PER_ROUND; ++i)
             run();
-        times.push_back((Now() - start) * 1000.0 / CYCLES_PER_ROUND);
+        times.push_back((NowMs() - start) * 1000.0 / CYCLES_PER_ROUND);
     }
     return Median(times);
 }
@@ -235,7 +226,7 @@ double CpuMs()
 void CpuShareAtRest(HWND main, const char* what, int seconds)
 {
     SetTimer(main, REFRESH_TIMER, REFRESH_MS, nullptr);
-    double cpu0 = CpuMs(), wall0 = Now();
+    double cpu0 = CpuMs(), wall0 = NowMs();
     DWORD end = GetTickCount() + (DWORD)seconds * 1000;
     MSG msg;
     while ((LONG)(GetTickCount() - end) < 0) {
@@ -243,7 +234,7 @@ void CpuShareAtRest(HWND main, const char* what, int seconds)
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
     }
-    double cpu = CpuMs() - cpu0, wall = Now() - wall0;
+    double cpu = CpuMs() - cpu0, wall = NowMs() - wall0;
     KillTimer(main, REFRESH_TIMER);
     printf("  CPU share at rest over %-14s %5.2f %%  (%.0f ms CPU in %.1f s, this process only)\n", what,
            100.0 * cpu / wall, cpu, wall / 1000.0);
