@@ -1,6 +1,7 @@
 // Copy of the report: the report static's text goes to the clipboard as CF_TEXT with its CRLF
 // lines, by CopyReportToClipboard and by a right press on the report static.
 #include "support/support.h"
+#include "running_hitscope.h"
 #include "app/clipboard.h"
 #include "app/state.h"
 #include "inspect/window_tree.h"
@@ -25,7 +26,8 @@ std::string ClipboardText()
     return text;
 }
 
-// Puts text and one private format on the clipboard, owned by owner.
+// Puts text and one private format on the clipboard, owned by owner (a window: with none,
+// the system refuses the data).
 UINT StaleFormat()
 {
     return RegisterClipboardFormatA("HitScopeTestStaleFormat");
@@ -38,10 +40,10 @@ void FillClipboard(HWND owner, const char* text)
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     memcpy(GlobalLock(block), text, size);
     GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
     HGLOBAL stale = GlobalAlloc(GMEM_MOVEABLE, 4);
-    SetClipboardData(StaleFormat(), stale);
+    bool filled = SetClipboardData(CF_TEXT, block) && SetClipboardData(StaleFormat(), stale);
     CloseClipboard();
+    ASSERT_TRUE(filled);
 }
 
 // A report as the refresh writes it: seven lines, CRLF between them, near its longest.
@@ -96,14 +98,18 @@ TEST_F(CopyReport, FailsAndChangesNothingWhileAnotherThreadHoldsTheClipboard)
     FillClipboard(Item(ID_LABSTATIC), "held text");
     HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    BOOL held = FALSE;
     std::thread holder([&] {
-        BOOL ok = OpenClipboard(nullptr);
+        held = OpenClipboard(nullptr);
         SetEvent(opened);
         WaitForSingleObject(release, 10000);
-        if (ok)
+        if (held)
             CloseClipboard();
     });
-    WaitForSingleObject(opened, 10000);
+    // Pumping meanwhile: opening the clipboard may wait on Wine's clipboard manager, which asks
+    // this thread's windows for the data they put there.
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(opened, 0) == WAIT_OBJECT_0; }, 10000));
+    EXPECT_TRUE(held);
 
     SetReport("not copied");
     EXPECT_FALSE(CopyReportToClipboard(main_));
@@ -142,4 +148,42 @@ TEST_F(CopyReport, RightPressOnTheReportCopiesBeepsOnceAndReturnsOne)
         EXPECT_EQ(BeepCount() - beeps, 1);
         EXPECT_EQ(ClipboardText(), text);
     }
+}
+
+// The real program: its own refresh fills the report, a right press copies it, and the text
+// stays on the clipboard after the inspector has ended.
+TEST(CopyReportProcess, CopiedReportOutlivesTheInspector)
+{
+    RunningHitScope app;
+    ASSERT_NE(app.main(), nullptr) << "hitscope.exe showed no HitTester window";
+    HWND report = GetDlgItem(app.main(), ID_REPORT);
+    ASSERT_NE(report, nullptr);
+    RECT r;
+    GetWindowRect(report, &r);
+    ASSERT_TRUE(PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+
+    // The report describes the static under the cursor, whose text is the report itself: wait
+    // until the refresh has written it and it no longer changes.
+    std::string shown;
+    ASSERT_TRUE(PumpUntil([&] {
+        std::string before = WindowText(report);
+        PumpFor(150);
+        shown = WindowText(report);
+        return !shown.empty() && shown == before;
+    }, 5000)) << "the report did not settle: " << shown;
+    EXPECT_NE(shown.find("\r\n"), std::string::npos);
+
+    ScriptedSpec spec;
+    spec.x = 700;
+    spec.y = 700;
+    HWND owner = CreateScripted(spec);
+    FillClipboard(owner, "before the press");
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(app.main(), WM_SETCURSOR, (WPARAM)app.main(),
+                                    MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN), SMTO_ABORTIFHUNG, 5000, &result));
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(ClipboardText(), shown);
+
+    EXPECT_EQ(app.CloseAndWait(), 0);
+    EXPECT_EQ(ClipboardText(), shown);
 }

@@ -2,6 +2,7 @@
 // its fallbacks, and a running hitscope.exe reports that awareness for its main window.
 #include "support/support.h"
 #include "exe_resources.h"
+#include "running_hitscope.h"
 #include "win/geometry.h"
 #include "win/user32_optional.h"
 #include <string>
@@ -138,70 +139,6 @@ TEST(DpiAwarenessManifest, SystemParserReadsBothSettings)
 }
 
 namespace {
-
-// hitscope.exe started as a process of its own; closed through its main window, or killed.
-class RunningHitScope {
-public:
-    RunningHitScope()
-    {
-        std::string cmd = "\"" + BesideExe("hitscope.exe") + "\"";
-        std::vector<char> line(cmd.begin(), cmd.end());
-        line.push_back(0);
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
-            return;
-        PumpUntil([this] { return (main_ = FindMainWindow()) != nullptr; }, 10000);
-    }
-    ~RunningHitScope()
-    {
-        if (pi_.hProcess) {
-            if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(pi_.hProcess, 1);
-            CloseHandle(pi_.hProcess);
-            CloseHandle(pi_.hThread);
-        }
-    }
-    RunningHitScope(const RunningHitScope&) = delete;
-    RunningHitScope& operator=(const RunningHitScope&) = delete;
-    bool started() const { return pi_.hProcess != nullptr; }
-    HWND main() const { return main_; }
-    // WM_CLOSE to the main window; the exit code once the process has ended, else -1.
-    long CloseAndWait()
-    {
-        PostMessageA(main_, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(pi_.hProcess, &code);
-        return (long)code;
-    }
-
-private:
-    struct Search {
-        DWORD pid;
-        HWND found;
-    };
-    static BOOL CALLBACK MatchMain(HWND w, LPARAM lp)
-    {
-        Search* s = (Search*)lp;
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == s->pid && ClassOf(w) == "HitTester" && IsWindowVisible(w)) {
-            s->found = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    HWND FindMainWindow() const
-    {
-        Search s = {pi_.dwProcessId, nullptr};
-        EnumWindows(MatchMain, (LPARAM)&s);
-        return s.found;
-    }
-    PROCESS_INFORMATION pi_ = {};
-    HWND main_ = nullptr;
-};
 
 // Wine's ntdll exports its version; Windows' does not.
 bool RunningOnWine()
