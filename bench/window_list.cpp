@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "winlist/window_list.h"
+#include "bench_timing.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -28,29 +29,19 @@ struct Entry {
     WORD id;
 };
 
-double Now()
+// Best of ROUNDS runs, in milliseconds (the least disturbed by a shared machine); prepare runs
+// untimed before each.
+double BestMs(const std::function<void()>& run, const std::function<void()>& prepare = nullptr)
 {
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
-
-// Median over ROUNDS runs, in milliseconds; prepare runs untimed before each.
-double MedianMs(const std::function<void()>& run, const std::function<void()>& prepare = nullptr)
-{
-    std::vector<double> times;
+    double best = 1e300;
     for (int i = 0; i < ROUNDS; ++i) {
         if (prepare)
             prepare();
-        double start = Now();
+        double start = NowMs();
         run();
-        times.push_back(Now() - start);
+        best = std::min(best, NowMs() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return best;
 }
 
 void Pump()
@@ -172,9 +163,9 @@ int main()
     Pump();
     HWND combo = GetDlgItem(main, ID_STORE);
 
-    double start = Now();
+    double start = NowMs();
     int made = CreateCrowd();
-    double createMs = Now() - start;
+    double createMs = NowMs() - start;
     Pump();
 
     std::vector<Entry> entries;
@@ -184,21 +175,22 @@ int main()
     double n = (double)entries.size();
     std::printf("window list: %d windows made in %.0f ms; %zu windows listed (both trees)\n", made,
                 createMs, entries.size());
-    std::printf("medians of %d runs\n\n", ROUNDS);
+    std::printf("best of %d runs each (rebuild and walk in turns)\n\n", ROUNDS);
 
-    double rebuild = MedianMs([&] { RebuildWindowList(combo); });
-    double repaint = MedianMs([&] { UpdateWindow(combo); },
+    // The two in turns, so that the load of a shared machine falls on both alike.
+    TurnTimes turns = BestOfTurns(ROUNDS, [&] { RebuildWindowList(combo); }, [&] { BareWalk(entries); });
+    double rebuild = turns.a, walk = turns.b;
+    double repaint = BestMs([&] { UpdateWindow(combo); },
                               [&] { RebuildWindowList(combo); });
-    double walk = MedianMs([&] { BareWalk(entries); });
 
     // Where the time goes: each step of the rebuild on its own.
-    double enumerate = MedianMs([&] { CollectWindows(windows); });
-    double format = MedianMs([&] {
+    double enumerate = BestMs([&] { CollectWindows(windows); });
+    double format = BestMs([&] {
         char text[LIST_ENTRY_SIZE];
         for (HWND w : windows)
             FormatListEntry(w, text);
     });
-    double ids = MedianMs([&] {
+    double ids = BestMs([&] {
         volatile LONG sink = 0;
         for (HWND w : windows)
             sink = sink + GetWindowLongA(w, GWL_ID);
@@ -211,16 +203,16 @@ int main()
         empty();
         FillCombo(combo, entries, true);
     };
-    double reset = MedianMs([&] { SendMessageA(combo, CB_RESETCONTENT, 0, 0); }, full);
-    double add = MedianMs([&] { FillCombo(combo, entries, false); }, empty);
-    double addData = MedianMs([&] { FillCombo(combo, entries, true); }, empty);
+    double reset = BestMs([&] { SendMessageA(combo, CB_RESETCONTENT, 0, 0); }, full);
+    double add = BestMs([&] { FillCombo(combo, entries, false); }, empty);
+    double addData = BestMs([&] { FillCombo(combo, entries, true); }, empty);
     SendMessageA(combo, WM_SETREDRAW, TRUE, 0);
 
     // For comparison: the same fill with drawing left on (one repaint per entry).
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    double t0 = Now();
+    double t0 = NowMs();
     FillCombo(combo, entries, true);
-    double drawingOn = Now() - t0;
+    double drawingOn = NowMs() - t0;
     Pump();
 
     std::printf("  %-44s %9.2f ms %8.2f us/window\n", "RebuildWindowList (store combo)", rebuild,
