@@ -10,6 +10,26 @@ static const UINT kTopmostChange = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED;
 
 enum { OVERLAPPED_J = 5, OVERLAPPEDWINDOW_J = 19, CHILD_J = 3, POPUP_J = 4, TOPMOST_J = 21 };
 
+// The box windows, found once per main window. Under Wine each GetDlgItem asks the window
+// server (about 50 us), and the sync would ask 56 times at every refresh; reading a cached
+// handle's parent and id stays in the process.
+static HWND g_boxesOf;
+static HWND g_boxes[STYLE_BOX_COUNT + 1];
+
+static HWND StyleBox(HWND main, int j)
+{
+    const int id = ID_FIRSTSTYLE - 1 + j;
+    if (g_boxesOf != main) {
+        for (HWND& box : g_boxes)
+            box = nullptr;
+        g_boxesOf = main;
+    }
+    HWND box = g_boxes[j];
+    if (!box || GetParent(box) != main || GetWindowLongA(box, GWL_ID) != id)
+        box = g_boxes[j] = GetDlgItem(main, id);
+    return box;
+}
+
 void SyncStyleBoxes(HWND main, HWND window)
 {
     // Read once, before any box is touched (a handle that is no window reads as 0).
@@ -22,8 +42,8 @@ void SyncStyleBoxes(HWND main, HWND window)
     // come first and count.
     int childOrPopup = 0;
     for (int j = 1; j <= STYLE_BOX_COUNT; ++j) {
-        int id = ID_FIRSTSTYLE - 1 + j;
-        LRESULT state = SendDlgItemMessageA(main, id, BM_GETCHECK, 0, 0);
+        HWND box = StyleBox(main, j);
+        LRESULT state = SendMessageA(box, BM_GETCHECK, 0, 0);
         DWORD bits = StyleBits[j];
         bool present = (words[StyleWordOf(j)] & bits) == bits;
         if ((j == CHILD_J || j == POPUP_J) && present)
@@ -32,7 +52,7 @@ void SyncStyleBoxes(HWND main, HWND window)
             present = false;
         LRESULT want = present ? BST_CHECKED : BST_UNCHECKED;
         if (state != want)
-            SendDlgItemMessageA(main, id, BM_SETCHECK, (WPARAM)want, 0);
+            SendMessageA(box, BM_SETCHECK, (WPARAM)want, 0);
     }
 }
 
