@@ -16,8 +16,7 @@ struct PressRow {
     PressResult (*act)(HWND main, int id);
 };
 
-// The id of the report static, the lab static and the store combo come from state.h; these
-// are the boxes with actions of their own.
+// The style boxes with press actions of their own (the other controls' ids are in state.h).
 enum {
     ID_WS_DISABLED = 2001,
     ID_WS_VISIBLE = 2016,
