@@ -36,7 +36,9 @@ static void LockWindow(HWND main, HWND w)
     char entry[32];
     FormatListEntry(w, entry);
     HWND store = GetDlgItem(main, ID_STORE);
-    LRESULT index = SendMessageA(store, CB_FINDSTRING, (WPARAM)-1, (LPARAM)entry);
+    // The whole entry: a prefix search would take a deeper entry of the same handle
+    // ("...  :  10") for this one ("...  :  1").
+    LRESULT index = SendMessageA(store, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)entry);
     if (index == CB_ERR) {
         AddListEntry(w, (LPARAM)store);
         index = SendMessageA(store, CB_GETCOUNT, 0, 0) - 1;

@@ -241,6 +241,23 @@ TEST_F(RefreshCycleTest, F8OverKnownWindowOnlySelects)
         DestroyWindow(e);
 }
 
+TEST_F(RefreshCycleTest, F8TakesOnlyTheWholeEntryOfTheWindow)
+{
+    HWND w = Popup(700, 300, 200, 150);
+    char deeper[32];
+    wsprintfA(deeper, "%8.8lX  :  01", (DWORD)(UINT_PTR)w);
+    Store(CB_ADDSTRING, 0, (LPARAM)deeper);  // same handle, a longer entry
+    LRESULT base = Store(CB_GETCOUNT);
+    ASSERT_TRUE(PlaceCursor(750, 350));
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F8));
+    ASSERT_EQ(Store(CB_GETCOUNT), base + 1) << "its own entry is appended";
+    EXPECT_EQ(Store(CB_GETCURSEL), base);
+    char own[32];
+    FormatListEntry(w, own);
+    EXPECT_EQ(StoreItem(base), own);
+    DestroyWindow(w);
+}
+
 TEST_F(RefreshCycleTest, F9LocksTheTopOfTheZOrder)
 {
     ForeignTarget under("--rect 700 300 200 150");
