@@ -37,11 +37,26 @@ static LRESULT SetCursorShape(LPCSTR id)
     return 1;
 }
 
+// Under Wine GetDlgItem asks the server for the child list each time (some 70 us, a hundred
+// times the default hit-test), and every mouse move over the inspector hit-tests the main
+// window: the lab static is looked up once per main window and checked at each use, which
+// costs nothing for a window of this thread.
+static HWND LabStaticOf(HWND main)
+{
+    static HWND knownMain, knownLab;
+    if (main != knownMain || !knownLab || GetParent(knownLab) != main ||
+        GetWindowLongA(knownLab, GWL_ID) != ID_LABSTATIC) {
+        knownMain = main;
+        knownLab = GetDlgItem(main, ID_LABSTATIC);
+    }
+    return knownLab;
+}
+
 int ClassifyTablePoint(HWND main, LPARAM packedScreenPoint, int* code)
 {
     POINT p = UnpackPoint(packedScreenPoint);
     RECT lab = {};
-    GetWindowRect(GetDlgItem(main, ID_LABSTATIC), &lab);
+    GetWindowRect(LabStaticOf(main), &lab);
     if (PointInRect(lab, p.x, p.y))
         return TP_LABSTATIC;
 

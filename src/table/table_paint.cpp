@@ -146,10 +146,12 @@ static void PaintCommandBox(HDC dc)
 // Four quarters of every row pick the region scan's mode; the lines and the legend show where.
 static void PaintQuarters(HDC dc)
 {
-    // Unsigned, as the classification shifts it.
-    int q = (int)((unsigned)TableWidth >> 2);
-    for (int i = 1; i <= 3; ++i)
-        Line(dc, q * i, TableTop, q * i, TableTop + TABLE_HEIGHT);
+    // Unsigned, as the classification shifts it; a negative width puts the lines far outside.
+    unsigned q = (unsigned)TableWidth >> 2;
+    for (unsigned i = 1; i <= 3; ++i) {
+        int x = (int)(q * i);
+        Line(dc, x, TableTop, x, TableTop + TABLE_HEIGHT);
+    }
     Text(dc, 2, TableTop + TABLE_HEIGHT, kQuarterLegend);
 }
 
