@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <algorithm>
 #include <functional>
+#include "app/startup.h"
+#include "app/state.h"
 
 inline double NowMs()
 {
@@ -34,4 +36,17 @@ inline TurnTimes BestOfTurns(int rounds, const std::function<void()>& a, const s
             after();
     }
     return best;
+}
+
+// The inspector's main window, as a run creates it, with the refresh timer stopped so that
+// no refresh runs between the measured calls. nullptr when it cannot be created.
+inline HWND StartBenchMainWindow()
+{
+    AppInstance = GetModuleHandleA(nullptr);
+    CreateSharedFont();
+    RegisterInspectorClasses(AppInstance);
+    HWND main = CreateMainWindow(AppInstance);
+    if (main)
+        KillTimer(main, REFRESH_TIMER);
+    return main;
 }

@@ -53,11 +53,7 @@ double PerCallUs(double ms) { return ms * 1000.0 / CALLS_PER_RUN; }
 
 int main()
 {
-    AppInstance = GetModuleHandleA(nullptr);
-    CreateSharedFont();
-    RegisterInspectorClasses(AppInstance);
-    HWND main = CreateMainWindow(AppInstance);
-    KillTimer(main, REFRESH_TIMER);
+    HWND main = StartBenchMainWindow();
     ShowWindow(main, SW_SHOWNOACTIVATE);
     HWND a = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_CLIENTEDGE, 700);
     HWND b = MakeWindow(WS_POPUP | WS_BORDER | WS_VISIBLE | WS_DISABLED, WS_EX_TOOLWINDOW, 900);

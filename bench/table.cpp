@@ -40,15 +40,11 @@ std::vector<LPARAM> TablePoints(HWND main)
 
 int main()
 {
-    AppInstance = GetModuleHandleA(nullptr);
-    CreateSharedFont();
-    RegisterInspectorClasses(AppInstance);
-    HWND main = CreateMainWindow(AppInstance);
+    HWND main = StartBenchMainWindow();
     if (!main) {
         printf("cannot create the main window\n");
         return 1;
     }
-    KillTimer(main, REFRESH_TIMER);
     ShowWindow(main, SW_SHOWNOACTIVATE);
     UpdateWindow(main);
     Pump();

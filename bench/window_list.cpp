@@ -149,15 +149,11 @@ void Row(const char* what, double ms, double count, double whole)
 
 int main()
 {
-    AppInstance = GetModuleHandleA(nullptr);
-    CreateSharedFont();
-    RegisterInspectorClasses(AppInstance);
-    HWND main = CreateMainWindow(AppInstance);
+    HWND main = StartBenchMainWindow();
     if (!main) {
         std::printf("cannot create the main window\n");
         return 1;
     }
-    KillTimer(main, REFRESH_TIMER);
     ShowWindow(main, SW_SHOWNORMAL);
     UpdateWindow(main);
     Pump();
