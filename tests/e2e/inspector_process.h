@@ -1,0 +1,132 @@
+// The end-to-end driver: hitscope.exe started as a process of its own and driven only from
+// outside, as a user drives it. Input goes in through SendInput and SetCursorPos; what comes
+// back is what a user sees: the report static's text, check marks, the combo's entries,
+// window rectangles and regions, class styles and screen pixels.
+//
+// Every wait polls with a deadline and pumps this thread's messages, so that the driver's own
+// scripted windows answer the questions the inspector sends them meanwhile.
+#pragma once
+#include "support/support.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+// Questions to the inspector's windows wait at most this long.
+enum { INSPECTOR_ANSWER_MS = 1000 };
+
+// Pumps this thread's messages until pred() holds or ms pass; returns pred(). pred is asked
+// only every few milliseconds: the questions the driver asks cost far more than the messages
+// the inspector sends it meanwhile (a region scan sends one per pixel).
+bool Await(const std::function<bool()>& pred, DWORD ms = 3000);
+
+class InspectorProcess {
+public:
+    InspectorProcess();
+    ~InspectorProcess();
+    InspectorProcess(const InspectorProcess&) = delete;
+    InspectorProcess& operator=(const InspectorProcess&) = delete;
+
+    bool started() const { return main_ != nullptr; }
+    DWORD pid() const { return pi_.dwProcessId; }
+    HWND main() const { return main_; }
+    // Looks the main window up again (after a restart it is a new window).
+    HWND FindMain() const;
+    bool WaitNewMain(HWND old, DWORD ms = 5000);
+    HWND Item(int id) const { return GetDlgItem(main_, id); }
+    // The store combo's edit field.
+    HWND ComboEdit() const { return FindWindowExA(Item(1996), nullptr, "Edit", nullptr); }
+
+    // What the user sees.
+    std::string Report() const;
+    std::vector<std::string> ReportLines() const;
+    int Check(int id) const;
+    bool Locked() const { return Check(2000) == BST_CHECKED; }
+    std::string ComboText() const;
+    std::vector<std::string> ComboEntries() const;
+    // The window with the keyboard focus in the inspector's thread.
+    HWND Focus() const;
+    // The main window answers a message from this process within ms.
+    bool Answers(DWORD ms = INSPECTOR_ANSWER_MS) const;
+    // What the main window answers to WM_NCHITTEST at a client point.
+    LRESULT HitTestClient(int x, int y) const;
+
+    // Pumps until the report satisfies pred (or ms pass); returns whether it did.
+    bool WaitReport(const std::function<bool(const std::vector<std::string>&)>& pred, DWORD ms = 3000) const;
+    // Pumps until line 1 names the window.
+    bool WaitReported(HWND w, DWORD ms = 3000) const;
+    bool WaitCheck(int id, int state, DWORD ms = 3000) const;
+
+    // The screen point of a client point of the main window, and of a control's centre.
+    POINT Screen(int x, int y) const;
+    POINT CentreOf(int id) const;
+
+    // Holds the key down until the inspector is seen waiting for its release (the refresh
+    // sampled it), then releases it. A small window of this driver is in the foreground
+    // meanwhile. Returns whether the wait was seen; a command that is over before the next
+    // question (a quick scan) may not be, so callers check what the key did.
+    bool PressKey(WORD vk);
+    // F8 with the cursor on the window: the lock box checked and the window reported.
+    bool LockOn(HWND w);
+    // Puts the small window of this driver in the foreground, as PressKey does.
+    void FrontSink();
+
+    // The process's exit code once it has ended within ms, else -1.
+    long WaitExit(DWORD ms = 10000);
+    bool Running() const;
+
+    // Top-level windows of the inspector process of one class (shape windows, lab windows).
+    std::vector<HWND> TopLevelOfClass(const char* cls) const;
+    // Every window of the inspector process: top-level windows and all their descendants.
+    int WindowCount() const;
+
+private:
+    PROCESS_INFORMATION pi_ = {};
+    HWND main_ = nullptr;
+    HWND sink_ = nullptr;
+};
+
+// Input as a user gives it: the cursor placed, then a button pressed and released.
+void ClickAt(POINT p, DWORD downFlag = MOUSEEVENTF_LEFTDOWN, DWORD upFlag = MOUSEEVENTF_LEFTUP);
+void RightClickAt(POINT p);
+void MiddleClickAt(POINT p);
+// Wheel notches at the cursor, toward the user (positive count) or away (negative).
+void WheelNotches(int count);
+
+// The centre of a window's rectangle, in screen coordinates.
+POINT CentreOfWindow(HWND w);
+// "%8.8lX" of a handle, as the inspector prints it.
+std::string HandleText(HWND w);
+// Handles of windows of another process compare as 32-bit values.
+bool SameWindow(HWND a, HWND b);
+// Line 1's handle as a window.
+HWND ReportedWindow(const std::vector<std::string>& lines);
+
+// A visible popup of this thread with a one-pixel border, answering from areas.
+HWND ScriptedAt(int x, int y, int width, int height, const std::vector<HitArea>& areas = {},
+                DWORD style = WS_POPUP | WS_VISIBLE | WS_BORDER);
+// Under Wine, DefWindowProcA on another process's window returns 0 (HTNOWHERE); on Windows
+// it answers for any window as it does in the window's own process. This is the default
+// answer the inspector gets for a window of this driver.
+LRESULT ForeignDefaultAnswer(HWND w, POINT p);
+// A window's own answer at a screen point, asked from this process.
+LRESULT SentHitTest(HWND w, POINT p);
+// A point down the middle of a window whose own answer is code (two pixels inside the band).
+bool FindPointAnswering(HWND w, LRESULT code, POINT* found);
+// The report's text for a code: its name for -2..21, otherwise its decimal value.
+std::string CodeName(LRESULT code);
+
+// A real program shipped with Wine: notepad, with a menu bar, an edit control and a caption.
+class Notepad {
+public:
+    Notepad(int x, int y, int width, int height);
+    ~Notepad();
+    Notepad(const Notepad&) = delete;
+    Notepad& operator=(const Notepad&) = delete;
+    HWND window() const { return window_; }
+    HWND edit() const { return edit_; }
+    DWORD pid() const { return pi_.dwProcessId; }
+private:
+    PROCESS_INFORMATION pi_ = {};
+    HWND window_ = nullptr;
+    HWND edit_ = nullptr;
+};

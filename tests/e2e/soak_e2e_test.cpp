@@ -1,0 +1,266 @@
+// Soak: the inspector run long, nothing may grow. Two views of the same load:
+//  - hitscope.exe from outside: refreshes with the cursor crossing many windows, region scans
+//    and rare code searches of small targets, lab windows opened and closed. USER objects are
+//    the inspector's windows counted by process id; GDI objects come from GetGuiResources
+//    where the platform gives them (under Wine it returns 0).
+//  - the same procedures in this process, where the RAII holders' count (GdiLiveCount) stands
+//    for the GDI objects the platform does not count, and this thread's windows are counted.
+// scripts/test runs a short version; scripts/soak sets HITSCOPE_SOAK=full for the long one.
+#include "e2e/inspector_process.h"
+#include "app/main_window.h"
+#include "app/state.h"
+#include "inspect/refresh.h"
+#include "inspect/report_lines.h"
+#include "table/rare_search.h"
+#include "table/region_scan.h"
+#include "table/table_input.h"
+#include "win/gdi.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+struct SoakLoad {
+    int refreshes, scans, searches, labs;
+};
+const SoakLoad kFullLoad = {10000, 200, 200, 50};
+const SoakLoad kShortLoad = {50, 2, 2, 2};
+
+SoakLoad Load()
+{
+    const char* mode = getenv("HITSCOPE_SOAK");
+    return mode && !strcmp(mode, "full") ? kFullLoad : kShortLoad;
+}
+
+const int kTableTop = 34, kRowHeight = 16;
+
+// A grid of windows of this driver right of the inspector for the cursor to cross, with
+// scripted answers that differ from window to window.
+std::vector<HWND> CrossingGrid()
+{
+    std::vector<HWND> grid;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            int code = (row * 4 + col) % 5 == 4 ? 100 + row : (row * 4 + col) % 5;
+            grid.push_back(ScriptedAt(660 + col * 150, 420 + row * 140, 140, 130, {{{10, 10, 70, 60}, code}}));
+        }
+    return grid;
+}
+
+// The cursor's stops: each window's scripted area and its plain part, and the desktop.
+std::vector<POINT> CrossingStops(const std::vector<HWND>& grid)
+{
+    std::vector<POINT> stops;
+    for (HWND w : grid) {
+        RECT r;
+        GetWindowRect(w, &r);
+        stops.push_back(POINT{r.left + 30, r.top + 30});
+        stops.push_back(POINT{r.left + 100, r.top + 100});
+    }
+    stops.push_back(POINT{1270, 10});
+    return stops;
+}
+
+// A small target: 20 x 10, with two rare codes for the searches to find in turn.
+HWND SmallTarget()
+{
+    return ScriptedAt(700, 250, 20, 10, {{{15, 5, 16, 6}, 100}, {{16, 5, 17, 6}, 101}}, WS_POPUP | WS_VISIBLE);
+}
+
+struct Figures {
+    int windows;
+    DWORD gdi, user;
+};
+
+Figures Measure(const InspectorProcess& inspector)
+{
+    Figures f = {inspector.WindowCount(), 0, 0};
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, inspector.pid());
+    if (process) {
+        f.gdi = GetGuiResources(process, GR_GDIOBJECTS);
+        f.user = GetGuiResources(process, GR_USEROBJECTS);
+        CloseHandle(process);
+    }
+    return f;
+}
+
+// One refresh seen: the cursor moved to p and line 5 shows it.
+bool RefreshAt(const InspectorProcess& inspector, POINT p)
+{
+    if (!PlaceCursor(p.x, p.y))
+        return false;
+    std::string pt = "pt: (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    return inspector.WaitReport([&](const std::vector<std::string>& l) {
+        return l.size() == 7 && l[4].find(pt) != std::string::npos;
+    });
+}
+
+bool ScanOnce(InspectorProcess& inspector)
+{
+    POINT row = inspector.Screen(90, kTableTop + kRowHeight * (HTCLIENT + 3) + kRowHeight / 2);
+    if (!PlaceCursor(row.x, row.y))
+        return false;
+    inspector.PressKey(VK_F8);
+    std::vector<HWND> shapes;
+    if (!Await([&] { return !(shapes = inspector.TopLevelOfClass("HTShape")).empty(); }, 5000)) {
+        ADD_FAILURE() << "no shape window; " << inspector.Report();
+        return false;
+    }
+    // A right click closes a shape window.
+    for (HWND s : shapes)
+        RightClickAt(CentreOfWindow(s));
+    return Await([&] { return inspector.TopLevelOfClass("HTShape").empty(); });
+}
+
+bool SearchOnce(InspectorProcess& inspector, HWND target)
+{
+    RECT r;
+    GetWindowRect(target, &r);
+    if (!PlaceCursor(r.left, r.top))
+        return false;
+    inspector.PressKey(VK_F8);
+    // The search pumps nothing: the inspector answers again once it has ended, with the
+    // cursor moved on to a find (or to the end).
+    return inspector.Answers(10000) && Await([&] { POINT c = CursorPos(); return c.x != r.left || c.y != r.top; });
+}
+
+bool LabOnce(InspectorProcess& inspector)
+{
+    ClickAt(inspector.CentreOf(1995));
+    std::vector<HWND> labs;
+    if (!Await([&] { return !(labs = inspector.TopLevelOfClass("HTLab")).empty(); }))
+        return false;
+    for (HWND lab : labs)
+        PostMessageA(lab, WM_CLOSE, 0, 0);
+    return Await([&] { return inspector.TopLevelOfClass("HTLab").empty(); });
+}
+
+TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
+{
+    SoakLoad load = Load();
+    std::vector<HWND> grid = CrossingGrid();
+    std::vector<POINT> stops = CrossingStops(grid);
+    HWND target = SmallTarget();
+    InspectorProcess inspector;
+    ASSERT_TRUE(inspector.started());
+    ASSERT_TRUE(inspector.LockOn(target));
+    // One of each first, so that whatever is made once per run exists before counting.
+    ASSERT_TRUE(ScanOnce(inspector));
+    ASSERT_TRUE(SearchOnce(inspector, target));
+    ASSERT_TRUE(LabOnce(inspector));
+    // Unlocked again for the crossing refreshes (a right press on "lock *" toggles it).
+    RightClickAt(inspector.CentreOf(2000));
+    ASSERT_TRUE(inspector.WaitCheck(2000, BST_UNCHECKED));
+    ASSERT_TRUE(RefreshAt(inspector, stops[0]));
+    Figures start = Measure(inspector);
+    DWORD started = GetTickCount();
+
+    int refreshes = 0;
+    for (int i = 0; i < load.refreshes; ++i)
+        refreshes += RefreshAt(inspector, stops[i % stops.size()]);
+    ASSERT_TRUE(inspector.LockOn(target));
+    int scans = 0, searches = 0, labs = 0;
+    for (int i = 0; i < load.scans || i < load.searches; ++i) {
+        if (i < load.scans)
+            scans += ScanOnce(inspector);
+        if (i < load.searches)
+            searches += SearchOnce(inspector, target);
+    }
+    for (int i = 0; i < load.labs; ++i)
+        labs += LabOnce(inspector);
+    RightClickAt(inspector.CentreOf(2000));
+    ASSERT_TRUE(inspector.WaitCheck(2000, BST_UNCHECKED));
+    ASSERT_TRUE(RefreshAt(inspector, stops[0]));
+    Figures end = Measure(inspector);
+
+    printf("[soak hitscope.exe] %d refreshes, %d scans, %d searches, %d lab windows in %lu ms\n", refreshes, scans,
+           searches, labs, (unsigned long)(GetTickCount() - started));
+    printf("[soak hitscope.exe] windows %d -> %d; GetGuiResources gdi %lu -> %lu, user %lu -> %lu\n", start.windows,
+           end.windows, (unsigned long)start.gdi, (unsigned long)end.gdi, (unsigned long)start.user,
+           (unsigned long)end.user);
+    EXPECT_EQ(refreshes, load.refreshes);
+    EXPECT_EQ(scans, load.scans);
+    EXPECT_EQ(searches, load.searches);
+    EXPECT_EQ(labs, load.labs);
+    EXPECT_EQ(end.windows, start.windows);
+    EXPECT_LE(end.gdi, start.gdi);
+    EXPECT_LE(end.user, start.user);
+    for (HWND w : grid)
+        DestroyWindow(w);
+    DestroyWindow(target);
+}
+
+// ---- in process ----
+
+BOOL CALLBACK CountWindow(HWND w, LPARAM lp)
+{
+    ++*(int*)lp;
+    EnumChildWindows(w, [](HWND, LPARAM n) -> BOOL { ++*(int*)n; return TRUE; }, lp);
+    return TRUE;
+}
+
+int ThreadWindowCount()
+{
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&n);
+    return n;
+}
+
+class InProcessSoak : public InspectorTest {};
+
+TEST_F(InProcessSoak, ProceduresReleaseEverything)
+{
+    SoakLoad load = Load();
+    std::vector<HWND> grid = CrossingGrid();
+    std::vector<POINT> stops = CrossingStops(grid);
+    HWND target = SmallTarget();
+    // The same work once before counting.
+    RefreshCycle(main_, 0);
+    ScanRegion(target, HTCLIENT, 1, 0, 0);
+    for (HWND s : ThreadWindowsOfClass("HTShape"))
+        DestroyWindow(s);
+    FindRareCode(main_, target, TP_LABSTATIC);
+    SendMessageA(OpenLabWindow(), WM_CLOSE, 0, 0);
+    Flush();
+    long gdiStart = GdiLiveCount();
+    int windowsStart = ThreadWindowCount();
+    DWORD guiStart = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    DWORD started = GetTickCount();
+
+    for (int i = 0; i < load.refreshes; ++i) {
+        POINT p = stops[i % stops.size()];
+        SetCursorPos(p.x, p.y);
+        RefreshCycle(main_, 0);
+        if (i % 50 == 0)
+            Flush(0);
+    }
+    for (int i = 0; i < load.scans; ++i) {
+        ScanRegion(target, HTCLIENT, i % 2, 0, 0);
+        for (HWND s : ThreadWindowsOfClass("HTShape"))
+            DestroyWindow(s);
+    }
+    for (int i = 0; i < load.searches; ++i)
+        FindRareCode(main_, target, TP_LABSTATIC);
+    for (int i = 0; i < load.labs; ++i) {
+        HWND lab = OpenLabWindow();
+        RefreshCycle(main_, 0);
+        SendMessageA(lab, WM_CLOSE, 0, 0);
+    }
+    Flush();
+    long gdiEnd = GdiLiveCount();
+    int windowsEnd = ThreadWindowCount();
+    DWORD guiEnd = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    printf("[soak in process] %d refreshes, %d scans, %d searches, %d lab windows in %lu ms\n", load.refreshes,
+           load.scans, load.searches, load.labs, (unsigned long)(GetTickCount() - started));
+    printf("[soak in process] GdiLiveCount %ld -> %ld; windows %d -> %d; GetGuiResources gdi %lu -> %lu\n", gdiStart,
+           gdiEnd, windowsStart, windowsEnd, (unsigned long)guiStart, (unsigned long)guiEnd);
+    EXPECT_EQ(gdiEnd, gdiStart);
+    EXPECT_EQ(windowsEnd, windowsStart);
+    EXPECT_LE(guiEnd, guiStart);
+    for (HWND w : grid)
+        DestroyWindow(w);
+    DestroyWindow(target);
+}
+
+}  // namespace
