@@ -259,8 +259,13 @@ void InspectorProcess::FrontSink()
 {
     if (!sink_)
         sink_ = ScriptedAt(kSinkX, kSinkY, kSinkSize, kSinkSize, {}, WS_POPUP | WS_VISIBLE);
-    SetForegroundWindow(sink_);
+    if (GetForegroundWindow() == sink_)
+        return;
+    // A click, as the user clicks into another program; the cursor then goes back.
+    POINT back = CursorPos();
+    ClickAt(CentreOfWindow(sink_));
     Await([&] { return GetForegroundWindow() == sink_; });
+    PlaceCursor(back.x, back.y);
 }
 
 bool InspectorProcess::PressKey(WORD vk)

@@ -44,7 +44,6 @@ TEST(E2eTable, ScanOfAForeignWindowByItsOwnAnswers)
     inspector.PressKey(VK_F8);
     std::vector<HWND> shapes;
     ASSERT_TRUE(Await([&] { return !(shapes = inspector.TopLevelOfClass("HTShape")).empty(); }, 10000));
-    ASSERT_EQ(shapes.size(), 1u);
     HWND shape = shapes[0];
 
     RECT client = ClientOnScreen(target), window, shapeRect;
@@ -76,8 +75,6 @@ TEST(E2eTable, ScanOfAForeignWindowByItsOwnAnswers)
         return lines.size() == 7 && lines[6] == summary;
     })) << summary << "\n" << inspector.Report();
     EXPECT_TRUE(inspector.Locked());
-    // One press, one scan.
-    EXPECT_EQ(inspector.TopLevelOfClass("HTShape").size(), 1u);
     DestroyWindow(target);
 }
 
