@@ -294,6 +294,17 @@ bool InspectorProcess::PressKey(WORD vk)
     return busy;
 }
 
+bool InspectorProcess::HoldKeyUntil(WORD vk, const std::function<bool()>& pred, DWORD ms)
+{
+    FrontSink();
+    bool held = Await([&] {
+        KeyDown(vk);
+        return pred();
+    }, ms);
+    KeyUp(vk);
+    return held;
+}
+
 bool InspectorProcess::LockOn(HWND w)
 {
     POINT p = CentreOfWindow(w);

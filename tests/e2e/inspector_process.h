@@ -65,6 +65,8 @@ public:
     // meanwhile. Returns whether the wait was seen; a command that is over before the next
     // question (a quick scan) may not be, so callers check what the key did.
     bool PressKey(WORD vk);
+    // Holds the key (repeating, as a held key does) until pred() holds; then releases it.
+    bool HoldKeyUntil(WORD vk, const std::function<bool()>& pred, DWORD ms = 3000);
     // F8 with the cursor on the window: the lock box checked and the window reported.
     bool LockOn(HWND w);
     // Puts the small window of this driver in the foreground, as PressKey does.

@@ -51,11 +51,10 @@ TEST(E2eKeys, CtrlReportsTheRootOfAChild)
     POINT p = CentreOfWindow(notepad.edit());
     ASSERT_TRUE(PlaceCursor(p.x, p.y));
     ASSERT_TRUE(inspector.WaitReported(notepad.edit()));
-    inspector.FrontSink();
-    KeyDown(VK_CONTROL);
-    bool root = inspector.WaitReported(notepad.window());
+    bool root = inspector.HoldKeyUntil(VK_CONTROL, [&] {
+        return SameWindow(ReportedWindow(inspector.ReportLines()), notepad.window());
+    });
     std::vector<std::string> held = inspector.ReportLines();
-    KeyUp(VK_CONTROL);
     EXPECT_TRUE(root) << inspector.Report();
     DWORD pid = 0;
     DWORD tid = GetWindowThreadProcessId(notepad.edit(), &pid);

@@ -177,12 +177,10 @@ TEST(E2eLab, BoxCreatedAndSteppedWithTheWheel)
         << StripText(lab);
     EXPECT_EQ(SentHitTest(lab, over), HTSYSMENU);
 
-    inspector.FrontSink();
-    KeyDown(VK_CONTROL);
-    bool shown = inspector.WaitReport([&](const std::vector<std::string>& l) {
+    bool shown = inspector.HoldKeyUntil(VK_CONTROL, [&] {
+        std::vector<std::string> l = inspector.ReportLines();
         return l.size() == 7 && SameWindow(ReportedWindow(l), lab) && l[5] == "  dwp /sm:  HTCLIENT / HTSYSMENU";
     });
-    KeyUp(VK_CONTROL);
     EXPECT_TRUE(shown) << inspector.Report();
 }
 
