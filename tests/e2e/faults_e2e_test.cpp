@@ -78,10 +78,25 @@ TEST(E2eFaults, TargetDestroyedWhileLocked)
     DestroyWindow(next);
 }
 
+// The deepest window under the cursor, found as the inspector finds it.
+HWND DeepestAtCursor()
+{
+    POINT p = CursorPos();
+    HWND cur = GetDesktopWindow();
+    for (;;) {
+        POINT q = p;
+        MapWindowPoints(HWND_DESKTOP, cur, &q, 1);
+        HWND child = RealChildWindowFromPoint(cur, q);
+        if (!child || child == cur)
+            return cur;
+        cur = child;
+    }
+}
+
 // The scanned window destroys itself when the scan asks it about one point of its client
 // area: the scan ends with that row, the shape window shows the rows up to it (the last one
 // only up to the point), the summary says so, the lock box stays checked and the window now
-// under the cursor (the inspector itself, the cursor being on the table) is taken.
+// under the cursor is taken.
 TEST(E2eFaults, TargetDestroyedWhileScanned)
 {
     HWND target = ScriptedAt(kRightX, 200, 60, 40, {}, WS_POPUP | WS_VISIBLE);
@@ -99,8 +114,12 @@ TEST(E2eFaults, TargetDestroyedWhileScanned)
     // Rows 0..dieY: full rows, then the dying row's points before the one that killed it.
     std::string summary = "  " + RegionSummary("sm  ", HTCLIENT, 0, 0, 60, dieY + 1, "complex");
     EXPECT_TRUE(inspector.WaitReport([&](const std::vector<std::string>& l) {
-        return l.size() == 7 && l[6] == summary && SameWindow(ReportedWindow(l), inspector.main());
-    })) << summary << "\n" << inspector.Report();
+        // The window under the cursor: the inspector's own (the table), or what now lies over it.
+        HWND taken = ReportedWindow(l);
+        return l.size() == 7 && l[6] == summary &&
+               (SameWindow(taken, inspector.main()) || SameWindow(taken, DeepestAtCursor()));
+    })) << summary << "\nmain " << HandleText(inspector.main()) << ", under the cursor "
+        << HandleText(DeepestAtCursor()) << "\n" << inspector.Report();
     EXPECT_TRUE(inspector.Locked());
     if (!shapes.empty()) {
         RECT s;

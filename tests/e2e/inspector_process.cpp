@@ -75,6 +75,10 @@ void SendMouse(DWORD flag)
     MouseButton(flag);
 }
 
+// Questions in a row (Await's slices apart) that find the cursor still and the inspector
+// answering before it counts as settled.
+const int kSettledChecks = 5;
+
 // How often Await asks its question.
 const DWORD kAwaitSliceMs = 20;
 
@@ -305,13 +309,27 @@ bool InspectorProcess::HoldKeyUntil(WORD vk, const std::function<bool()>& pred, 
     return held;
 }
 
+void InspectorProcess::Settle()
+{
+    POINT last = CursorPos();
+    int still = 0;
+    Await([&] {
+        POINT now = CursorPos();
+        still = now.x == last.x && now.y == last.y && Answers(100) ? still + 1 : 0;
+        last = now;
+        return still >= kSettledChecks;
+    }, 10000);
+}
+
 bool InspectorProcess::LockOn(HWND w)
 {
     POINT p = CentreOfWindow(w);
     if (!PlaceCursor(p.x, p.y) || !WaitReported(w))
         return false;
     PressKey(VK_F8);
-    return WaitCheck(2000, BST_CHECKED) && WaitReported(w);
+    bool locked = WaitCheck(2000, BST_CHECKED) && WaitReported(w);
+    Settle();
+    return locked;
 }
 
 long InspectorProcess::WaitExit(DWORD ms)
@@ -346,9 +364,14 @@ int InspectorProcess::WindowCount() const
 
 // ---- input ----
 
+bool MoveCursor(POINT p)
+{
+    return Await([&] { return PlaceCursor(p.x, p.y); }, 2000);
+}
+
 void ClickAt(POINT p, DWORD downFlag, DWORD upFlag)
 {
-    bool placed = PlaceCursor(p.x, p.y);
+    bool placed = MoveCursor(p);
     RECT clip = {};
     GetClipCursor(&clip);
     EXPECT_TRUE(placed) << p.x << ", " << p.y << " gave " << CursorPos().x << ", " << CursorPos().y << "; clip "

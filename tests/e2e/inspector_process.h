@@ -67,6 +67,11 @@ public:
     bool PressKey(WORD vk);
     // Holds the key (repeating, as a held key does) until pred() holds; then releases it.
     bool HoldKeyUntil(WORD vk, const std::function<bool()>& pred, DWORD ms = 3000);
+    // Waits until the inspector answers and the cursor has stayed put for a few refreshes:
+    // under Wine an injected F8 is now and then seen once more in the refresh after the one
+    // that took it, and the command it starts then (a rare code search that walks the cursor)
+    // must be over before the next step.
+    void Settle();
     // F8 with the cursor on the window: the lock box checked and the window reported.
     bool LockOn(HWND w);
     // Puts the small window of this driver in the foreground, as PressKey does.
@@ -87,6 +92,9 @@ private:
     HWND sink_ = nullptr;
 };
 
+// The cursor placed, verified; placed again while Wine holds it for a moment (right after a
+// window appeared under it).
+bool MoveCursor(POINT p);
 // Input as a user gives it: the cursor placed, then a button pressed and released.
 void ClickAt(POINT p, DWORD downFlag = MOUSEEVENTF_LEFTDOWN, DWORD upFlag = MOUSEEVENTF_LEFTUP);
 void RightClickAt(POINT p);

@@ -51,10 +51,11 @@ TEST(E2eKeys, CtrlReportsTheRootOfAChild)
     POINT p = CentreOfWindow(notepad.edit());
     ASSERT_TRUE(PlaceCursor(p.x, p.y));
     ASSERT_TRUE(inspector.WaitReported(notepad.edit()));
+    std::vector<std::string> held;
     bool root = inspector.HoldKeyUntil(VK_CONTROL, [&] {
-        return SameWindow(ReportedWindow(inspector.ReportLines()), notepad.window());
+        held = inspector.ReportLines();
+        return SameWindow(ReportedWindow(held), notepad.window());
     });
-    std::vector<std::string> held = inspector.ReportLines();
     EXPECT_TRUE(root) << inspector.Report();
     DWORD pid = 0;
     DWORD tid = GetWindowThreadProcessId(notepad.edit(), &pid);

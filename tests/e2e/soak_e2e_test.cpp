@@ -95,19 +95,6 @@ bool RefreshAt(const InspectorProcess& inspector, POINT p)
     return PumpUntil([&] { return inspector.Report().find(pt) != std::string::npos; }, 3000);
 }
 
-// The inspector answers again and the cursor stays where it is: a search that a press under
-// Wine started late has ended.
-void Settle(InspectorProcess& inspector)
-{
-    POINT last = CursorPos();
-    Await([&] {
-        POINT now = CursorPos();
-        bool still = now.x == last.x && now.y == last.y;
-        last = now;
-        return inspector.Answers(100) && still;
-    }, 5000);
-}
-
 bool ScanOnce(InspectorProcess& inspector)
 {
     POINT row = inspector.Screen(90, kTableTop + kRowHeight * (HTCLIENT + 3) + kRowHeight / 2);
@@ -146,7 +133,7 @@ bool SearchOnce(InspectorProcess& inspector, HWND target)
 bool LabOnce(InspectorProcess& inspector)
 {
     std::vector<HWND> labs;
-    Settle(inspector);
+    inspector.Settle();
     // Alternately left and right of the static's centre: two clicks on one spot in quick
     // succession make a double click, which opens nothing.
     static int side = 1;
@@ -188,13 +175,13 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
     for (int i = 0; i < load.scans || i < load.searches; ++i) {
         if (i < load.scans)
             scans += ScanOnce(inspector);
-        Settle(inspector);
+        inspector.Settle();
         if (i < load.searches)
             searches += SearchOnce(inspector, target);
-        Settle(inspector);
+        inspector.Settle();
     }
     // Whatever a late press left is closed before counting.
-    Settle(inspector);
+    inspector.Settle();
     EXPECT_TRUE(Await([&] {
         std::vector<HWND> shapes = inspector.TopLevelOfClass("HTShape");
         for (HWND s : shapes)

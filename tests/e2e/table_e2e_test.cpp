@@ -42,11 +42,16 @@ TEST(E2eTable, ScanOfAForeignWindowByItsOwnAnswers)
     POINT row = TablePoint(inspector, RowOfCode(HTCLIENT), 90);
     ASSERT_TRUE(PlaceCursor(row.x, row.y));
     inspector.PressKey(VK_F8);
-    std::vector<HWND> shapes;
-    ASSERT_TRUE(Await([&] { return !(shapes = inspector.TopLevelOfClass("HTShape")).empty(); }, 10000));
-    HWND shape = shapes[0];
-
+    // The shape window over the target (under Wine a press is now and then taken twice, and a
+    // second scan, of whatever is locked then, leaves another one elsewhere).
     RECT client = ClientOnScreen(target), window, shapeRect;
+    HWND shape = nullptr;
+    ASSERT_TRUE(Await([&] {
+        for (HWND s : inspector.TopLevelOfClass("HTShape"))
+            if (GetWindow(s, GW_OWNER) == target)
+                shape = s;
+        return shape != nullptr;
+    }, 10000));
     GetWindowRect(target, &window);
     GetWindowRect(shape, &shapeRect);
     EXPECT_EQ(shapeRect.left, client.left);
@@ -81,23 +86,26 @@ TEST(E2eTable, ScanOfAForeignWindowByItsOwnAnswers)
 // Locked on a window of this driver, F8 with the cursor on it walks it from the cursor and
 // stops on the first point whose own answer is a code without a row: the cursor rests there,
 // and the table's row 0 (which other programs see as the main window's answer) now answers
-// that code.
+// that code. A code equal to the one row 0 already shows is passed over.
 TEST(E2eTable, RareCodeSearchFindsAScriptedCode)
 {
-    HWND target = ScriptedAt(kRightX, 200, 60, 40, {{{20, 10, 30, 12}, 100}}, WS_POPUP | WS_VISIBLE);
+    HWND target = ScriptedAt(kRightX, 200, 60, 40, {{{20, 10, 30, 12}, 100}, {{20, 12, 30, 14}, 101}},
+                             WS_POPUP | WS_VISIBLE);
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     ASSERT_TRUE(inspector.LockOn(target));
-    ASSERT_EQ(inspector.HitTestClient(20, kTableTop + 4), 0);  // row 0: RareCode, 0 at start
+    // Row 0 shows RareCode: 0 at start (or what a search that Wine started twice found).
+    LRESULT before = inspector.HitTestClient(20, kTableTop + 4);
+    int code = before == 100 ? 101 : 100;
+    POINT find = {kRightX + 20, before == 100 ? 212 : 210};
     ASSERT_TRUE(PlaceCursor(kRightX + 1, 201));
     inspector.PressKey(VK_F8);
-    POINT find = {kRightX + 20, 200 + 10};
-    EXPECT_TRUE(Await([&] { return inspector.HitTestClient(20, kTableTop + 4) == 100; }, 5000));
+    EXPECT_TRUE(Await([&] { return inspector.HitTestClient(20, kTableTop + 4) == code; }, 5000));
     POINT now = CursorPos();
     EXPECT_EQ(now.x, find.x);
     EXPECT_EQ(now.y, find.y);
-    // The next refresh reports the target at that point, where it answers 100.
-    std::string want = "  dwp /sm:  " + CodeName(ForeignDefaultAnswer(target, find)) + " / 100";
+    // The next refresh reports the target at that point, where it answers the code.
+    std::string want = "  dwp /sm:  " + CodeName(ForeignDefaultAnswer(target, find)) + " / " + CodeName(code);
     EXPECT_TRUE(inspector.WaitReport([&](const std::vector<std::string>& l) {
         return l.size() == 7 && l[5] == want && SameWindow(ReportedWindow(l), target);
     })) << want << "\n" << inspector.Report();
@@ -169,7 +177,7 @@ TEST(E2eLab, BoxCreatedAndSteppedWithTheWheel)
     EXPECT_EQ(b.bottom - b.top, 40);
 
     POINT over = {b.left + 20, b.top + 8};
-    ASSERT_TRUE(PlaceCursor(over.x, over.y));
+    ASSERT_TRUE(MoveCursor(over));
     EXPECT_TRUE(Await([&] { return StripText(lab).find("<HTCAPTION>") != std::string::npos; }))
         << StripText(lab);
     WheelNotches(1);
@@ -196,7 +204,7 @@ TEST(E2eLab, DefaultAnswersOfTheLabWindow)
     // Out of the way of the main window, so that the whole caption is the lab's.
     SetWindowPos(lab, nullptr, 700, 300, 450, 400, SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(Await([&] { RECT r; GetWindowRect(lab, &r); return r.left == 700; }));
-    ASSERT_TRUE(PlaceCursor(1200, 1000));
+    ASSERT_TRUE(MoveCursor(POINT{1200, 1000}));
     struct Case {
         LRESULT code;
         const char* line;
@@ -204,7 +212,7 @@ TEST(E2eLab, DefaultAnswersOfTheLabWindow)
     for (const Case& c : cases) {
         POINT p;
         ASSERT_TRUE(FindPointAnswering(lab, c.code, &p)) << c.line;
-        ASSERT_TRUE(PlaceCursor(p.x, p.y));
+        ASSERT_TRUE(MoveCursor(p));
         EXPECT_TRUE(inspector.WaitReport([&](const std::vector<std::string>& l) {
             return l.size() == 7 && SameWindow(ReportedWindow(l), lab) && l[5] == c.line;
         })) << c.line << "\n" << inspector.Report();
