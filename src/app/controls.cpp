@@ -22,7 +22,7 @@ const char* const CheckBoxLabels[CHECKBOX_COUNT] = {
 };
 
 // The controls with places of their own; the report static's rectangle is StoredGeometry's.
-static const ControlSpec kFixedControls[] = {
+static const ControlDef kFixedControls[] = {
     {ID_REPORT, "Static", nullptr, 0x5480000C, 0, 0, 0, 0},
     {ID_LABSTATIC, "Static", " HTLab **", 0x54800101, 36, 8, 78, 16},
     // 190: the height with the list dropped down.
@@ -54,12 +54,12 @@ bool IsDisabledStyleBox(int id)
     return false;
 }
 
-ControlSpec MainControlSpec(int id)
+ControlDef MainControlDef(int id)
 {
-    for (const ControlSpec& c : kFixedControls) {
+    for (const ControlDef& c : kFixedControls) {
         if (c.id != id)
             continue;
-        ControlSpec s = c;
+        ControlDef s = c;
         if (id == ID_REPORT) {
             s.x = StoredGeometry.ReportX;
             s.y = StoredGeometry.ReportY;
@@ -73,15 +73,15 @@ ControlSpec MainControlSpec(int id)
     for (const StyleColumn& col : kStyleColumns) {
         if (id < col.firstId || id > col.lastId)
             continue;
-        ControlSpec s = {id, "Button", CheckBoxLabels[id - CHECKBOX_FIRST_ID],
+        ControlDef s = {id, "Button", CheckBoxLabels[id - CHECKBOX_FIRST_ID],
                          IsDisabledStyleBox(id) ? CHECKBOX_DISABLED_STYLE : CHECKBOX_STYLE,
                          col.x, kStyleFirstY + kBoxHeight * (id - col.firstId), col.width, kBoxHeight};
         return s;
     }
-    return ControlSpec{};
+    return ControlDef{};
 }
 
-static HWND CreateControl(HWND main, const ControlSpec& s)
+static HWND CreateControl(HWND main, const ControlDef& s)
 {
     return CreateWindowExA(0, s.className, s.text, s.style, s.x, s.y, s.width, s.height, main,
                            (HMENU)(INT_PTR)s.id, AppInstance, nullptr);
@@ -90,11 +90,11 @@ static HWND CreateControl(HWND main, const ControlSpec& s)
 void CreateMainControls(HWND main)
 {
     for (int id = ID_REPORT; id <= ID_STORE; ++id)
-        CreateControl(main, MainControlSpec(id));
+        CreateControl(main, MainControlDef(id));
     // The combo's edit field gets its label once more, after creation.
-    SetWindowTextA(GetDlgItem(main, ID_STORE), MainControlSpec(ID_STORE).text);
+    SetWindowTextA(GetDlgItem(main, ID_STORE), MainControlDef(ID_STORE).text);
     for (int id = CHECKBOX_FIRST_ID; id <= ID_LASTSTYLE; ++id)
-        CreateControl(main, MainControlSpec(id));
+        CreateControl(main, MainControlDef(id));
     for (int id = ID_REPORT; id <= ID_LASTSTYLE; ++id)
         SendDlgItemMessageA(main, id, WM_SETFONT, (WPARAM)TahomaFont, TRUE);
     SendDlgItemMessageA(main, ID_TIMERBOX, BM_SETCHECK, BST_CHECKED, 0);

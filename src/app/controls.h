@@ -8,7 +8,7 @@ enum : DWORD {
     CHECKBOX_DISABLED_STYLE = 0x5C010003,  // the same, disabled: shows a state, cannot be clicked
 };
 
-struct ControlSpec {
+struct ControlDef {
     int id;
     const char* className;
     const char* text;
@@ -19,9 +19,9 @@ struct ControlSpec {
 // Labels of the 60 check boxes, ids 1997..2056, blanks included.
 extern const char* const CheckBoxLabels[CHECKBOX_COUNT];
 
-// The spec of control `id` (1994..2056) as CreateMainControls builds it now; the report
+// The definition of control `id` (1994..2056) as CreateMainControls builds it now; the report
 // static takes its rectangle from StoredGeometry.
-ControlSpec MainControlSpec(int id);
+ControlDef MainControlDef(int id);
 bool IsDisabledStyleBox(int id);
 
 void CreateMainControls(HWND main);

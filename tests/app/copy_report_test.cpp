@@ -173,10 +173,10 @@ TEST(CopyReportProcess, CopiedReportOutlivesTheInspector)
     }, 5000)) << "the report did not settle: " << shown;
     EXPECT_NE(shown.find("\r\n"), std::string::npos);
 
-    ScriptedSpec spec;
-    spec.x = 700;
-    spec.y = 700;
-    HWND owner = CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.x = 700;
+    def.y = 700;
+    HWND owner = CreateScripted(def);
     FillClipboard(owner, "before the press");
     DWORD_PTR result = 0;
     ASSERT_TRUE(SendMessageTimeoutA(app.main(), WM_SETCURSOR, (WPARAM)app.main(),

@@ -159,10 +159,10 @@ TEST(DpiAwarenessProcess, MainWindowOfRunningHitScopeIsPerMonitorAware)
         GTEST_SKIP() << "user32 lacks the DPI awareness context functions";
 
     // The test exe has no manifest: its own window shows what the system gives by default.
-    ScriptedSpec spec;
-    spec.x = 700;
-    spec.y = 700;
-    HWND own = CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.x = 700;
+    def.y = 700;
+    HWND own = CreateScripted(def);
     ASSERT_NE(own, nullptr);
     int ownAwareness = awarenessOf(windowContext(own));
     DestroyWindow(own);

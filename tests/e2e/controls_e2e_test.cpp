@@ -119,12 +119,12 @@ TreeCount CountTree(HWND root)
 TEST(E2eControls, MiddlePressRebuildsTheList)
 {
     HWND parent = ScriptedAt(kRightX, 200, 200, 120);
-    ScriptedSpec childSpec;
-    childSpec.style = WS_CHILD | WS_VISIBLE;
-    childSpec.parent = parent;
-    childSpec.x = childSpec.y = 10;
-    childSpec.width = childSpec.height = 30;
-    HWND child = CreateScripted(childSpec);
+    ScriptedWindowDef childDef;
+    childDef.style = WS_CHILD | WS_VISIBLE;
+    childDef.parent = parent;
+    childDef.x = childDef.y = 10;
+    childDef.width = childDef.height = 30;
+    HWND child = CreateScripted(childDef);
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     RECT combo;

@@ -429,15 +429,15 @@ HWND ReportedWindow(const std::vector<std::string>& lines)
 
 HWND ScriptedAt(int x, int y, int width, int height, const std::vector<HitArea>& areas, DWORD style)
 {
-    ScriptedSpec spec;
-    spec.x = x;
-    spec.y = y;
-    spec.width = width;
-    spec.height = height;
-    spec.style = style;
-    spec.areas = areas;
-    spec.text = "scripted";
-    return CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.x = x;
+    def.y = y;
+    def.width = width;
+    def.height = height;
+    def.style = style;
+    def.areas = areas;
+    def.text = "scripted";
+    return CreateScripted(def);
 }
 
 static bool RunningOnWine()

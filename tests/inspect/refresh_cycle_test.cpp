@@ -21,10 +21,10 @@ protected:
     }
     HWND Popup(int x, int y, int width, int height, std::vector<HitArea> areas = {})
     {
-        ScriptedSpec spec;
-        spec.x = x, spec.y = y, spec.width = width, spec.height = height;
-        spec.areas = std::move(areas);
-        return CreateScripted(spec);
+        ScriptedWindowDef def;
+        def.x = x, def.y = y, def.width = width, def.height = height;
+        def.areas = std::move(areas);
+        return CreateScripted(def);
     }
     // Holds the key down, runs one cycle, and lets a second thread release the key a little
     // later; returns whether the cycle was still waiting when the key went up.
@@ -142,15 +142,15 @@ TEST_F(RefreshCycleTest, LockedReportsTargetWhereverTheCursorIs)
 TEST_F(RefreshCycleTest, CtrlReportsTheWindowBehind)
 {
     HWND owner = Popup(700, 300, 300, 250);
-    ScriptedSpec ownedSpec;
+    ScriptedWindowDef ownedSpec;
     ownedSpec.parent = owner;
     ownedSpec.x = 750, ownedSpec.y = 350, ownedSpec.width = 80, ownedSpec.height = 60;
     HWND owned = CreateScripted(ownedSpec);
-    ScriptedSpec childSpec;
-    childSpec.style = WS_CHILD | WS_VISIBLE;
-    childSpec.parent = owner;
-    childSpec.x = 150, childSpec.y = 150, childSpec.width = 100, childSpec.height = 80;
-    HWND child = CreateScripted(childSpec);
+    ScriptedWindowDef childDef;
+    childDef.style = WS_CHILD | WS_VISIBLE;
+    childDef.parent = owner;
+    childDef.x = 150, childDef.y = 150, childDef.width = 100, childDef.height = 80;
+    HWND child = CreateScripted(childDef);
     HWND comboParent = Popup(1000, 300, 200, 100);
     HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150, 200,
                                  comboParent, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -262,7 +262,7 @@ TEST_F(RefreshCycleTest, F9LocksTheTopOfTheZOrder)
 {
     ForeignTarget under("--rect 700 300 200 150");
     ASSERT_NE(under.window(), nullptr);
-    ScriptedSpec topSpec;
+    ScriptedWindowDef topSpec;
     topSpec.exStyle = WS_EX_TOPMOST;
     topSpec.x = 1000, topSpec.y = 700, topSpec.width = 100, topSpec.height = 80;
     HWND top = CreateScripted(topSpec);
@@ -315,7 +315,7 @@ static void SetHeldButtons(DWORD mask)
 TEST_F(RefreshCycleTest, ScDragPostsTheDragCommandByChord)
 {
     HWND plain = Popup(700, 300, 200, 150);
-    ScriptedSpec scrollSpec;
+    ScriptedWindowDef scrollSpec;
     scrollSpec.style = WS_POPUP | WS_VISIBLE | WS_VSCROLL;
     scrollSpec.x = 950, scrollSpec.y = 300, scrollSpec.width = 200, scrollSpec.height = 150;
     HWND scrolled = CreateScripted(scrollSpec);

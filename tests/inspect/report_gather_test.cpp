@@ -39,23 +39,23 @@ protected:
 
 TEST_F(ReportGather, WholeReportOfAFramedChild)
 {
-    ScriptedSpec parentSpec;
+    ScriptedWindowDef parentSpec;
     parentSpec.x = 700, parentSpec.y = 300, parentSpec.width = 400, parentSpec.height = 300;
     HWND parent = CreateScripted(parentSpec);
-    ScriptedSpec spec;
-    spec.style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME;
-    spec.parent = parent;
-    spec.x = 20, spec.y = 10, spec.width = 240, spec.height = 160;
-    spec.id = 0x1234;
-    spec.text = "Known\tTarget\r\nX";
-    spec.areas = {{{0, 0, 240, 160}, 100}};
-    HWND child = CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME;
+    def.parent = parent;
+    def.x = 20, def.y = 10, def.width = 240, def.height = 160;
+    def.id = 0x1234;
+    def.text = "Known\tTarget\r\nX";
+    def.areas = {{{0, 0, 240, 160}, 100}};
+    HWND child = CreateScripted(def);
     ASSERT_TRUE(parent && child);
 
     RECT W;
     GetWindowRect(child, &W);
     RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, spec.style, FALSE, 0);
+    AdjustWindowRectEx(&frame, def.style, FALSE, 0);
     POINT origin = {0, 0};
     ClientToScreen(child, &origin);
     POINT P = {origin.x + 30, origin.y + 20};
@@ -90,10 +90,10 @@ TEST_F(ReportGather, TextsAreBoundedAndMasked)
 {
     std::string longText = "Tab\there" + std::string(80, 'L');
     std::string masked = "Tab\x7Fhere" + std::string(62 - 8, 'L');
-    ScriptedSpec spec;
-    spec.x = 700, spec.y = 300;
-    spec.text = longText.c_str();
-    HWND w = CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.x = 700, def.y = 300;
+    def.text = longText.c_str();
+    HWND w = CreateScripted(def);
     std::vector<std::string> lines = RefreshAt(750, 350);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[2], "  \"" + masked + "\" / ") << "both texts cut to 62 and equal";
@@ -120,9 +120,9 @@ TEST_F(ReportGather, ForeignWindowTextThatFillsTheWholeBuffer)
 
 TEST_F(ReportGather, RegionKindsAndInRegionMark)
 {
-    ScriptedSpec spec;
-    spec.x = 700, spec.y = 300, spec.width = 200, spec.height = 150;
-    HWND w = CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.x = 700, def.y = 300, def.width = 200, def.height = 150;
+    HWND w = CreateScripted(def);
     Lock(w);  // a point outside the region finds another window under the cursor
     struct Case {
         const char* kind;
@@ -164,17 +164,17 @@ TEST_F(ReportGather, VisibilityMarks)
 {
     // Under Wine a window DC's visible area does not exclude windows above it (neither
     // top-level windows nor clipped siblings): "-" for ptVisible comes from a point outside.
-    ScriptedSpec parentSpec;
+    ScriptedWindowDef parentSpec;
     parentSpec.x = 700, parentSpec.y = 300, parentSpec.width = 300, parentSpec.height = 250;
     HWND parent = CreateScripted(parentSpec);
-    ScriptedSpec spec;
-    spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    spec.parent = parent;
-    spec.width = 200, spec.height = 150;
-    spec.x = spec.y = 0;
-    HWND w = CreateScripted(spec);
-    spec.x = 100, spec.y = 80;
-    HWND over = CreateScripted(spec);  // created later: above w
+    ScriptedWindowDef def;
+    def.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    def.parent = parent;
+    def.width = 200, def.height = 150;
+    def.x = def.y = 0;
+    HWND w = CreateScripted(def);
+    def.x = 100, def.y = 80;
+    HWND over = CreateScripted(def);  // created later: above w
     Lock(w);
     struct Case {
         const char* what;
@@ -200,15 +200,15 @@ TEST_F(ReportGather, VisibilityMarks)
 
 TEST_F(ReportGather, DisabledParentAndAnswers)
 {
-    ScriptedSpec parentSpec;
+    ScriptedWindowDef parentSpec;
     parentSpec.x = 700, parentSpec.y = 300, parentSpec.width = 300, parentSpec.height = 200;
     HWND parent = CreateScripted(parentSpec);
-    ScriptedSpec spec;
-    spec.style = WS_CHILD | WS_VISIBLE;
-    spec.parent = parent;
-    spec.x = 10, spec.y = 10, spec.width = 200, spec.height = 100;
-    spec.areas = {{{0, 0, 50, 100}, -7}, {{50, 0, 100, 100}, HTCAPTION}};
-    HWND child = CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.style = WS_CHILD | WS_VISIBLE;
+    def.parent = parent;
+    def.x = 10, def.y = 10, def.width = 200, def.height = 100;
+    def.areas = {{{0, 0, 50, 100}, -7}, {{50, 0, 100, 100}, HTCAPTION}};
+    HWND child = CreateScripted(def);
     struct Case {
         const char* what;
         bool disable;

@@ -19,7 +19,7 @@ class ClickActions : public InspectorTest {
 protected:
     HWND MakeTarget(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, int x = 760, int y = 320)
     {
-        ScriptedSpec s;
+        ScriptedWindowDef s;
         s.style = style;
         s.x = x;
         s.y = y;

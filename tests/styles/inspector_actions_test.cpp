@@ -167,7 +167,7 @@ TEST_F(InspectorActions, MiddlePressOnStoreComboDropsTheListDown)
 // main window's WM_SETCURSOR.
 TEST_F(InspectorActions, InjectedPressesReachTheActions)
 {
-    ScriptedSpec s;
+    ScriptedWindowDef s;
     s.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
     s.x = 760;
     s.y = 320;

@@ -14,7 +14,7 @@ protected:
     // A hidden top-level window away from the main window, of the scripted class.
     HWND MakeTarget(DWORD style = WS_POPUP | WS_VISIBLE | WS_BORDER)
     {
-        ScriptedSpec s;
+        ScriptedWindowDef s;
         s.style = style;
         s.x = 760;
         s.y = 320;
@@ -263,7 +263,7 @@ TEST_F(StyleBoxes, TopmostGoesThroughTheZOrderOnly)
 TEST_F(StyleBoxes, ClassStyleClickChangesEveryWindowOfTheClass)
 {
     HWND w = MakeTarget();
-    ScriptedSpec other;
+    ScriptedWindowDef other;
     other.x = 900;
     other.y = 600;
     HWND sibling = CreateScripted(other);

@@ -93,7 +93,7 @@ LRESULT CALLBACK ScriptedProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 }
 }  // namespace
 
-HWND CreateScripted(const ScriptedSpec& spec)
+HWND CreateScripted(const ScriptedWindowDef& def)
 {
     static bool registered = false;
     if (!registered) {
@@ -104,12 +104,12 @@ HWND CreateScripted(const ScriptedSpec& spec)
         wc.lpszClassName = kScriptedClass;
         registered = RegisterClassA(&wc) != 0;
     }
-    HWND w = CreateWindowExA(spec.exStyle, kScriptedClass, spec.text, spec.style, spec.x, spec.y,
-                             spec.width, spec.height, spec.parent, (HMENU)(INT_PTR)spec.id,
+    HWND w = CreateWindowExA(def.exStyle, kScriptedClass, def.text, def.style, def.x, def.y,
+                             def.width, def.height, def.parent, (HMENU)(INT_PTR)def.id,
                              GetModuleHandleA(nullptr), nullptr);
     EXPECT_NE(w, nullptr) << "CreateScripted failed, error " << GetLastError();
     if (w) {
-        ScriptedData* d = new ScriptedData{spec.areas, spec.fill, {}};
+        ScriptedData* d = new ScriptedData{def.areas, def.fill, {}};
         SetPropA(w, "scripted", d);
         InvalidateRect(w, nullptr, TRUE);
         UpdateWindow(w);
@@ -418,13 +418,13 @@ InputShield::~InputShield()
 DWORD WINAPI InputShield::Run(void* param)
 {
     InputShield* self = (InputShield*)param;
-    ScriptedSpec spec;
-    spec.x = self->rect_.left;
-    spec.y = self->rect_.top;
-    spec.width = self->rect_.right - self->rect_.left;
-    spec.height = self->rect_.bottom - self->rect_.top;
-    spec.exStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
-    self->window_ = CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.x = self->rect_.left;
+    def.y = self->rect_.top;
+    def.width = self->rect_.right - self->rect_.left;
+    def.height = self->rect_.bottom - self->rect_.top;
+    def.exStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+    self->window_ = CreateScripted(def);
     Flush();
     SetEvent(self->ready_);
     WaitForSingleObject(self->done_, INFINITE);
@@ -436,13 +436,13 @@ DWORD WINAPI InputShield::Run(void* param)
 
 HWND CreatePopup(int x, int y, int width, int height, const std::vector<HitArea>& areas)
 {
-    ScriptedSpec spec;
-    spec.x = x;
-    spec.y = y;
-    spec.width = width;
-    spec.height = height;
-    spec.areas = areas;
-    return CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.x = x;
+    def.y = y;
+    def.width = width;
+    def.height = height;
+    def.areas = areas;
+    return CreateScripted(def);
 }
 
 namespace {

@@ -20,7 +20,7 @@ struct HitArea {
     RECT rect;  // relative to the window's top-left corner
     int code;
 };
-struct ScriptedSpec {
+struct ScriptedWindowDef {
     DWORD style = WS_POPUP | WS_VISIBLE;
     DWORD exStyle = 0;
     int x = 300, y = 300, width = 200, height = 150;
@@ -31,7 +31,7 @@ struct ScriptedSpec {
     // Client pixels are filled with this colour (CLR_INVALID: white).
     COLORREF fill = RGB(255, 255, 255);
 };
-HWND CreateScripted(const ScriptedSpec& spec);
+HWND CreateScripted(const ScriptedWindowDef& def);
 // Replaces the answers of a scripted window.
 void SetScriptedAreas(HWND w, const std::vector<HitArea>& areas);
 // Counts messages of a given number that reached the scripted window procedure.

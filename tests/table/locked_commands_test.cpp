@@ -72,13 +72,13 @@ protected:
 // A framed window (which can hold a menu bar) of this thread.
 HWND Framed(int x, int y)
 {
-    ScriptedSpec spec;
-    spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    spec.x = x;
-    spec.y = y;
-    spec.width = 120;
-    spec.height = 90;
-    return CreateScripted(spec);
+    ScriptedWindowDef def;
+    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    def.x = x;
+    def.y = y;
+    def.width = 120;
+    def.height = 90;
+    return CreateScripted(def);
 }
 
 HMENU MenuWithItem(const char* name)
@@ -210,12 +210,12 @@ TEST_F(LockedCommandsTest, F9MovesTheMenuBarBeneathTheCursor)
     HWND framedTarget = Made(Framed(800, 300));
     HWND withMenu = Made(Framed(1000, 300));
     HWND withoutMenu = Made(Framed(1000, 500));
-    ScriptedSpec spec;
-    spec.style = WS_CHILD | WS_VISIBLE;
-    spec.parent = withoutMenu;
-    spec.x = spec.y = 5;
-    spec.width = spec.height = 20;
-    HWND child = Made(CreateScripted(spec));
+    ScriptedWindowDef def;
+    def.style = WS_CHILD | WS_VISIBLE;
+    def.parent = withoutMenu;
+    def.x = def.y = 5;
+    def.width = def.height = 20;
+    HWND child = Made(CreateScripted(def));
     HMENU own = MenuWithItem("own"), grabbed = MenuWithItem("grabbed"), decoy = MenuWithItem("decoy");
     SetMenu(withMenu, grabbed);
     // A child's menu word is its id: here one that happens to be a live menu's handle.

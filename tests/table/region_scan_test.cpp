@@ -64,14 +64,14 @@ std::vector<HWND> Shapes() { return ThreadWindowsOfClass("HTShape"); }
 
 TEST_F(RegionScanTest, ClientScanOfFramedWindowLiesExactlyOverClientArea)
 {
-    ScriptedSpec spec;
-    spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    spec.x = 700;
-    spec.y = 100;
-    spec.width = 70;
-    spec.height = 55;
-    spec.text = "framed";
-    HWND target = Made(CreateScripted(spec));
+    ScriptedWindowDef def;
+    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    def.x = 700;
+    def.y = 100;
+    def.width = 70;
+    def.height = 55;
+    def.text = "framed";
+    HWND target = Made(CreateScripted(def));
     ASSERT_NE(target, nullptr);
     Flush();
     RECT wr = WindowRect(target);

@@ -20,14 +20,14 @@ protected:
     // overlay.
     HWND ScanShape(const std::vector<HitArea>& areas)
     {
-        ScriptedSpec spec;
-        spec.x = 700;
-        spec.y = 100;
-        spec.width = 40;
-        spec.height = 30;
-        spec.areas = areas;
-        spec.fill = kTargetFill;
-        target_ = Made(CreateScripted(spec));
+        ScriptedWindowDef def;
+        def.x = 700;
+        def.y = 100;
+        def.width = 40;
+        def.height = 30;
+        def.areas = areas;
+        def.fill = kTargetFill;
+        target_ = Made(CreateScripted(def));
         Flush();
         ScanRegion(target_, 7, 1, 0, 0);
         std::vector<HWND> shapes = ThreadWindowsOfClass("HTShape");

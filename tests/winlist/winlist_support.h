@@ -60,7 +60,7 @@ inline HWND ComboEdit(HWND combo)
 // A plain child window of parent with the given control id.
 inline HWND MakeChild(HWND parent, int id, int x = 5, int y = 5)
 {
-    ScriptedSpec s;
+    ScriptedWindowDef s;
     s.style = WS_CHILD | WS_VISIBLE;
     s.parent = parent;
     s.x = x;
@@ -73,7 +73,7 @@ inline HWND MakeChild(HWND parent, int id, int x = 5, int y = 5)
 
 inline HWND MakePopup(int x = 700, int y = 300)
 {
-    ScriptedSpec s;
+    ScriptedWindowDef s;
     s.x = x;
     s.y = y;
     return CreateScripted(s);
