@@ -38,7 +38,12 @@ hs_build_one() {
   fi
   cmake --build "$dir" -j"$(nproc)" -- --no-print-directory >"$dir/build.log" 2>&1
   local rc=$?
-  grep -E 'error|warning' "$dir/build.log" | head -40 >&2
+  if [ $rc -ne 0 ]; then
+    # The whole tail: a compiler error's context and the failing target come after its line.
+    tail -n 60 "$dir/build.log" >&2
+  else
+    grep -E 'warning' "$dir/build.log" | head -40 >&2
+  fi
   return $rc
 }
 
@@ -52,18 +57,23 @@ hs_build() {
 }
 
 # A virtual display of our own, started before the first Wine process: a Wine session first
-# started without a display keeps failing to create windows.
+# started without a display keeps failing to create windows. Xvfb picks a free display number
+# itself (-displayfd), so that runs side by side never share a display and its pointer.
 hs_start_display() {
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local fdfile n=""
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   HS_PIDS+=($!)
-  export DISPLAY=":$n"
   for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    n=$(head -n 1 "$fdfile" 2>/dev/null)
+    if [ -n "$n" ]; then
+      export DISPLAY=":$n"
+      xdpyinfo >/dev/null 2>&1 && { rm -f "$fdfile"; return 0; }
+    fi
     sleep 0.1
   done
-  echo "could not start Xvfb on $DISPLAY" >&2
+  rm -f "$fdfile"
+  echo "could not start Xvfb${n:+ on :$n}" >&2
   return 1
 }
 
@@ -78,7 +88,9 @@ hs_start_wine() {
   if [ "$HS_ARCH" = i686 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
   mkdir -p "$WINEPREFIX"
   wineserver -p
-  wineboot -i >/dev/null 2>&1
+  # Through the chosen loader: Debian's wineboot wrapper picks the 32-bit loader whenever it
+  # is installed, and fails silently where the kernel cannot run it.
+  wine wineboot -i >/dev/null 2>&1 || { echo "wineboot failed in $WINEPREFIX" >&2; return 1; }
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
