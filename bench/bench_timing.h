@@ -1,4 +1,5 @@
-// Timing shared by the benchmark programs: a millisecond clock, and two runs timed in turns.
+// Timing shared by the benchmark programs: a millisecond clock, a queue pump, and two runs timed
+// in turns.
 #pragma once
 #include <windows.h>
 #include <algorithm>
@@ -14,6 +15,16 @@ inline double NowMs()
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
+}
+
+// Dispatches whatever is queued, so that a measured call starts with an empty queue.
+inline void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
 }
 
 // Best of `rounds` timed runs of a and of b, in milliseconds. The two take turns, so that a

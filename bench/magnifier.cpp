@@ -2,6 +2,7 @@
 // calls made back to back without the inspector's logic: the lab's client DC, DeepestWindowAt,
 // the source's window DC, a memory DC and bitmap, BitBlt, FrameRect, StretchBlt.
 // Prints microseconds per redraw and the ratio; the goal is a ratio under 1.3.
+#include "bench_timing.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/state.h"
@@ -16,23 +17,6 @@ namespace {
 const int ROUNDS = 9;
 const int PER_ROUND = 200;
 const double GOAL = 1.3;
-
-double Now()
-{
-    static LARGE_INTEGER freq;
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1e6 / (double)freq.QuadPart;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-}
 
 struct Layout {
     int top, width, height, sw, sh;
@@ -81,11 +65,11 @@ void BareRedraw(HWND lab, POINT cursor, const Layout& l)
 template <class F>
 double MicrosPerCall(F f)
 {
-    double start = Now();
+    double start = NowMs();
     for (int i = 0; i < PER_ROUND; ++i)
         f();
     GdiFlush();
-    return (Now() - start) / PER_ROUND;
+    return (NowMs() - start) * 1000.0 / PER_ROUND;
 }
 
 double Median(std::vector<double> v)

@@ -28,15 +28,6 @@ const char* const kForeignTitle = "bench_refresh_target";
 enum { CYCLES_PER_ROUND = 50, ROUNDS = 9, DEFAULT_REST_SECONDS = 5 };
 const UINT kTimeoutMs = 300;
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

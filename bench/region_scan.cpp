@@ -19,13 +19,6 @@ enum { ROUNDS = 5, FOREIGN_ROUNDS = 3 };
 const char* const kTargetClass = "HitScopeBenchScanTarget";
 const char* const kForeignTitle = "bench_region_scan_target";
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-}
-
 void CloseShapes()
 {
     HWND shape;

@@ -15,13 +15,6 @@ namespace {
 
 enum { CALLS_PER_RUN = 200, ROUNDS = 15 };
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-}
-
 // The same marks, each box found by its id at every call.
 void SyncByDialogItem(HWND main, HWND window)
 {

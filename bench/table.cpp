@@ -17,13 +17,6 @@ namespace {
 
 enum { ROUNDS = 9, HIT_REPEATS = 200, PAINT_REPEATS = 50 };
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-}
-
 // A column of points down the table and past its bottom, in screen coordinates.
 std::vector<LPARAM> TablePoints(HWND main)
 {

@@ -44,13 +44,6 @@ double BestMs(const std::function<void()>& run, const std::function<void()>& pre
     return best;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-}
-
 HWND Make(DWORD style, HWND parent, int id)
 {
     return CreateWindowExA(0, kBenchClass, nullptr, style, 0, 0, 20, 20, parent, (HMENU)(INT_PTR)id,
