@@ -10,11 +10,16 @@ static const struct {
     {VK_RBUTTON, KM_RBUTTON}, {VK_LBUTTON, KM_LBUTTON},
 };
 
+// One GetKeyboardState instead of a GetKeyState per key: it reads the same thread key state,
+// and under Wine each call is a server round trip (ten of them cost about 0.3 ms a refresh).
 DWORD SampleKeyMask()
 {
+    BYTE state[256];
+    if (!GetKeyboardState(state))
+        return 0;
     DWORD mask = 0;
     for (const auto& k : kKeyBits)
-        if (GetKeyState(k.vk) & 0x8000)
+        if (state[k.vk] & 0x80)
             mask |= k.bit;
     return mask;
 }

@@ -106,14 +106,6 @@ void DrawAim(HDC piece, int sw, int sh)
         SetPixel(piece, sw / 2 + d.x, sh / 2 + d.y, AIM_COLOUR);
 }
 
-BOOL CALLBACK NotifyIfLab(HWND w, LPARAM mask)
-{
-    char cls[64];
-    if (GetClassNameA(w, cls, sizeof cls) && lstrcmpA(cls, kLabClass) == 0)
-        SendNotifyMessageA(w, RefreshMessage, 0, mask);
-    return TRUE;
-}
-
 }  // namespace
 
 void BroadcastRefresh(DWORD mask)
@@ -121,7 +113,11 @@ void BroadcastRefresh(DWORD mask)
     // Before the classes are registered there is no message number to send.
     if (RefreshMessage == 0)
         return;
-    EnumWindows(NotifyIfLab, (LPARAM)mask);
+    // The window manager filters by class: asking every top-level window its class cost about
+    // 0.7 ms a refresh under Wine, with no lab window open.
+    for (HWND lab = FindWindowExA(nullptr, nullptr, kLabClass, nullptr); lab;
+         lab = FindWindowExA(nullptr, lab, kLabClass, nullptr))
+        SendNotifyMessageA(lab, RefreshMessage, 0, (LPARAM)mask);
 }
 
 void DrawMagnifier(HWND lab, HDC dc, int x, int y, DWORD mask)
