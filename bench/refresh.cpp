@@ -67,13 +67,42 @@ double MedianUs(const std::function<void()>& run)
     return Median(times);
 }
 
-// What the lab broadcast does for every top-level window when there is no lab window.
+// The former ways of the two bookkeeping steps, printed beside the current ones: a class
+// query per top-level window, and a GetKeyState per key.
 BOOL CALLBACK MatchLabClass(HWND w, LPARAM lp)
 {
     char cls[64];
     if (GetClassNameA(w, cls, sizeof cls) && lstrcmpA(cls, kLabClass) == 0)
         ++*(int*)lp;
     return TRUE;
+}
+
+void LabsByClassQueries()
+{
+    int labs = 0;
+    EnumWindows(MatchLabClass, (LPARAM)&labs);
+}
+
+void KeysOneByOne()
+{
+    static const int kKeys[] = {VK_LEFT, VK_DOWN, VK_MENU, VK_SHIFT, VK_CONTROL,
+                                VK_F9, VK_F8, VK_MBUTTON, VK_RBUTTON, VK_LBUTTON};
+    for (int k : kKeys)
+        GetKeyState(k);
+}
+
+// The current ways.
+void LabsByClassFilter()
+{
+    for (HWND lab = FindWindowExA(nullptr, nullptr, kLabClass, nullptr); lab;
+         lab = FindWindowExA(nullptr, lab, kLabClass, nullptr)) {
+    }
+}
+
+void KeysAtOnce()
+{
+    BYTE state[256];
+    GetKeyboardState(state);
 }
 
 // What the raw cycle's steps share.
@@ -93,16 +122,8 @@ const struct {
     const char* name;
     RawStep run;
 } kRawSteps[] = {
-    {"key mask", [](RawContext&) {
-         static const int kKeys[] = {VK_LEFT, VK_DOWN, VK_MENU, VK_SHIFT, VK_CONTROL,
-                                     VK_F9, VK_F8, VK_MBUTTON, VK_RBUTTON, VK_LBUTTON};
-         for (int k : kKeys)
-             GetKeyState(k);
-     }},
-    {"lab broadcast", [](RawContext&) {
-         int labs = 0;
-         EnumWindows(MatchLabClass, (LPARAM)&labs);
-     }},
+    {"key mask", [](RawContext&) { KeysAtOnce(); }},
+    {"lab broadcast", [](RawContext&) { LabsByClassFilter(); }},
     {"cursor, deepest window, ids", [](RawContext& c) {
          GetCursorPos(&c.P);
          c.lp = (LPARAM)(((DWORD)c.P.x & 0xFFFF) | ((DWORD)c.P.y << 16));
@@ -328,6 +349,14 @@ int main(int argc, char** argv)
     Figures foreignFigures = Measure(main, foreign, "foreign window");
     printf("  goal over a foreign window: at most 1.30x the same calls -> %s\n",
            foreignFigures.cycle / foreignFigures.raw <= 1.30 ? "met" : "NOT met");
+
+    double before, after;
+    InterleavedUs(LabsByClassQueries, LabsByClassFilter, &before, &after);
+    printf("Lab broadcast lookup: class query per top-level window %.1f us, class filter %.1f us (%.1fx)\n",
+           before, after, before / after);
+    InterleavedUs(KeysOneByOne, KeysAtOnce, &before, &after);
+    printf("Key mask: GetKeyState per key %.1f us, GetKeyboardState once %.1f us (%.1fx)\n", before, after,
+           before / after);
 
     char name[EXE_NAME_BYTES];
     double snapshot = MedianUs([&] { ExecutableNameOf(pi.dwProcessId, name); });
