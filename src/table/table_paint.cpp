@@ -183,20 +183,6 @@ void PaintClientArea(HDC dc, bool locked)
         PaintQuarters(dc);
 }
 
-// Paints into the DC that comes in wParam (WM_PRINTCLIENT), or begins and ends a paint cycle.
-class ScopedPaint {
-public:
-    explicit ScopedPaint(HWND w) : wnd_(w), dc_(BeginPaint(w, &ps_)) {}
-    ~ScopedPaint() { EndPaint(wnd_, &ps_); }
-    ScopedPaint(const ScopedPaint&) = delete;
-    ScopedPaint& operator=(const ScopedPaint&) = delete;
-    HDC get() const { return dc_; }
-private:
-    HWND wnd_;
-    PAINTSTRUCT ps_;
-    HDC dc_;
-};
-
 static void PaintMainWindow(HWND main, HDC dc)
 {
     PaintClientArea(dc, IsLocked(main));

@@ -82,3 +82,18 @@ private:
     HDC dc_;
     HGDIOBJ old_;
 };
+
+// BeginPaint / EndPaint on the same window: one paint cycle.
+class ScopedPaint {
+public:
+    explicit ScopedPaint(HWND w) : wnd_(w), dc_(BeginPaint(w, &ps_)) {}
+    ~ScopedPaint() { EndPaint(wnd_, &ps_); }
+    ScopedPaint(const ScopedPaint&) = delete;
+    ScopedPaint& operator=(const ScopedPaint&) = delete;
+    HDC get() const { return dc_; }
+    const PAINTSTRUCT& info() const { return ps_; }
+private:
+    HWND wnd_;
+    PAINTSTRUCT ps_;
+    HDC dc_;
+};
