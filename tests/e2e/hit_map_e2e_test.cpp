@@ -30,9 +30,9 @@ HWND WaitMapWindow(const InspectorProcess& inspector)
 
 }  // namespace
 
-// The default answers are not compared: under Wine DefWindowProcA returns 0 for a window of
-// another process (the in-process tests cover that view).
-TEST(E2eHitMap, MapOfADriverWindowEqualsItsOwnAnswers)
+// Under Wine DefWindowProcA returns 0 for a window of another process, so the default view
+// of a foreign window is all HTNOWHERE there; the in-process tests cover that view's logic.
+TEST(E2eHitMap, MapOfADriverWindowEqualsItsAnswers)
 {
     const int w = 64, h = 40;
     const std::vector<HitArea> table = {
@@ -53,22 +53,30 @@ TEST(E2eHitMap, MapOfADriverWindowEqualsItsOwnAnswers)
     EXPECT_TRUE(Await([&] { return Caption(map) == "map 100%"; }, 30000)) << Caption(map);
     EXPECT_TRUE(SameWindow(GetWindow(map, GW_OWNER), inspector.main()));
 
-    RECT client;
-    GetClientRect(map, &client);
-    MapWindowPoints(map, HWND_DESKTOP, (POINT*)&client, 2);
-    Capture shot = GrabScreen(RECT{client.left, client.top, client.left + w, client.top + h});
     RECT r;
     GetWindowRect(target, &r);
-    int mismatches = 0;
-    std::string first;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int code = (int)SentHitTest(target, POINT{r.left + x, r.top + y});
-            COLORREF expected = kMapSlots[MapCodeSlot(code)].colour;
-            if (shot.at(x, y) != expected && mismatches++ == 0)
-                first = std::to_string(x) + ", " + std::to_string(y) + ": " + CodeName(code);
-        }
-    EXPECT_EQ(mismatches, 0) << "first at " << first;
+    auto mismatch = [&](MapView view) {
+        RECT client;
+        GetClientRect(map, &client);
+        MapWindowPoints(map, HWND_DESKTOP, (POINT*)&client, 2);
+        Capture shot = GrabScreen(RECT{client.left, client.top, client.left + w, client.top + h});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                POINT p = {r.left + x, r.top + y};
+                int code = (int)(view == MAP_VIEW_OWN ? SentHitTest(target, p) : ForeignDefaultAnswer(target, p));
+                if (shot.at(x, y) != kMapSlots[MapCodeSlot(code)].colour)
+                    return std::to_string(x) + ", " + std::to_string(y) + ": " + CodeName(code);
+            }
+        return std::string();
+    };
+    EXPECT_EQ(mismatch(MAP_VIEW_OWN), "");
+
+    // A left click on the legend: DefWindowProcA's answers, as this driver gets them for its
+    // own window from another process (HTNOWHERE everywhere under Wine).
+    POINT legend = {40, h + 6};
+    MapWindowPoints(map, HWND_DESKTOP, &legend, 1);
+    ClickAt(legend);
+    EXPECT_TRUE(Await([&] { return mismatch(MAP_VIEW_DEFAULT).empty(); })) << mismatch(MAP_VIEW_DEFAULT);
     DestroyWindow(target);
 }
 
