@@ -1,6 +1,6 @@
 // "HTMap" windows. The map window's thread owns the model and the picture of the current view
-// (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, and a
-// private message wakes the window to paint them.
+// (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, which
+// the window takes and paints on a timer.
 #include "table/map_window.h"
 #include "app/state.h"
 #include "win/feedback.h"
@@ -420,6 +420,18 @@ static LRESULT MapWindow_OnPaint(HWND map)
     return 0;
 }
 
+static LRESULT MapWindow_OnPrintClient(HWND map, HDC dc)
+{
+    PaintHitMap(map, dc);
+    return 0;
+}
+
+// The painter covers the whole client area.
+static LRESULT MapWindow_OnEraseBackground()
+{
+    return 1;
+}
+
 static bool InLegend(HWND map, LPARAM lp)
 {
     MapState* s = StateOf(map);
@@ -482,10 +494,9 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
     case WM_PAINT:
         return MapWindow_OnPaint(map);
     case WM_PRINTCLIENT:
-        PaintHitMap(map, (HDC)wp);
-        return 0;
+        return MapWindow_OnPrintClient(map, (HDC)wp);
     case WM_ERASEBKGND:
-        return 1;  // the painter covers the whole client area
+        return MapWindow_OnEraseBackground();
     case WM_LBUTTONDOWN:
         return MapWindow_OnLeftPress(map, lp);
     case WM_RBUTTONUP:
