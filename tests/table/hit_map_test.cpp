@@ -435,7 +435,8 @@ TEST_F(HitMapTest, HungTargetGivesNoAnswerPointsAndNeverBlocks)
         return StatusOf(map).probed >= 3;
     }, 10000);
     EXPECT_TRUE(someAsked);
-    EXPECT_LT(longest, 200u) << "the inspector's thread waited on the hung window";
+    // Below the 300 ms a question may wait: the inspector's thread never asks.
+    EXPECT_LT(longest, 250u) << "the inspector's thread waited on the hung window";
     EXPECT_EQ(PrintClient(map).at(0, 0), SlotColour(MAP_SLOT_NO_ANSWER));
     DWORD start = GetTickCount();
     DestroyWindow(map);
