@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "table/region_scan.h"
+#include "bench_windows.h"
 #include "win/geometry.h"
 #include <windows.h>
 #include <cstdio>
@@ -59,53 +60,13 @@ long BareSentProbeLoop(HWND target, int code)
     return matches;
 }
 
-HWND CreateFramedTarget()
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = AppInstance;
-    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = kTargetClass;
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, kTargetClass, "scan target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 100, 400, 300,
-                           nullptr, nullptr, AppInstance, nullptr);
-}
-
-// ht_target.exe beside this program, a 100 x 60 popup answering 7 in a 60 x 30 area.
-bool StartForeign(PROCESS_INFORMATION* pi, HWND* window)
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string exe = path;
-    exe = exe.substr(0, exe.find_last_of("\\/") + 1) + "ht_target.exe";
-    std::string cmd = "\"" + exe + "\" --title " + kForeignTitle +
-                      " --life 3600000 --rect 700 500 100 60 --style 90000000 --area 20 15 80 45 7";
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi))
-        return false;
-    for (int i = 0; i < 1000 && !(*window = FindWindowA("HtTarget", kForeignTitle)); ++i)
-        Sleep(10);
-    return *window != nullptr;
-}
-
-void StopForeign(PROCESS_INFORMATION* pi)
-{
-    TerminateProcess(pi->hProcess, 0);
-    WaitForSingleObject(pi->hProcess, 5000);
-    CloseHandle(pi->hProcess);
-    CloseHandle(pi->hThread);
-}
-
 }  // namespace
 
 int main()
 {
     AppInstance = GetModuleHandleA(nullptr);
     RegisterInspectorClasses(AppInstance);
-    HWND target = CreateFramedTarget();
+    HWND target = CreateFramedBenchWindow(kTargetClass, "scan target", 700, 100, 400, 300);
     if (!target) {
         printf("cannot create the target window\n");
         return 1;
@@ -129,9 +90,11 @@ int main()
     DestroyWindow(target);
     Pump();
 
-    PROCESS_INFORMATION pi = {};
-    HWND foreign = nullptr;
-    if (!StartForeign(&pi, &foreign)) {
+    // A 100 x 60 popup answering 7 in a 60 x 30 area.
+    ForeignBenchTarget foreignTarget(kForeignTitle,
+                                     "--life 3600000 --rect 700 500 100 60 --style 90000000 --area 20 15 80 45 7");
+    HWND foreign = foreignTarget.window();
+    if (!foreign) {
         printf("cannot start ht_target.exe beside this program\n");
         return 1;
     }
@@ -148,6 +111,5 @@ int main()
     printf("  ScanRegion               %9.2f ms   %9.0f probes/s   (%s)\n", scanSent, probes * 1000.0 / scanSent,
            RegionText);
     printf("  ratio scan / bare        %9.3f\n", scanSent / bareSent);
-    StopForeign(&pi);
     return 0;
 }

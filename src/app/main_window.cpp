@@ -20,6 +20,9 @@ HWND OpenLabWindow()
                            nullptr, nullptr, AppInstance, nullptr);
 }
 
+// The edit field that a drop-down combo box makes for itself.
+static const int kComboEditId = 1001;
+
 SetCursorInfo ReadSetCursorInfo(HWND main, WPARAM wp, LPARAM lp)
 {
     SetCursorInfo info = {};
@@ -29,6 +32,10 @@ SetCursorInfo ReadSetCursorInfo(HWND main, WPARAM wp, LPARAM lp)
     // hit-tests through), find the real window there.
     if (info.w == main)
         info.w = DeepestWindowAt(info.cursor);
+    // The store combo's text field is a child of its own: a press there is a press on the combo.
+    HWND combo = GetDlgItem(main, ID_STORE);
+    if (info.w && GetParent(info.w) == combo && GetDlgCtrlID(info.w) == kComboEditId)
+        info.w = combo;
     info.id = LOWORD(GetWindowLongA(info.w, GWL_ID));
     info.locked = IsLocked(main);
     info.mouse = HIWORD(lp);

@@ -5,6 +5,7 @@
 #include "app/clipboard.h"
 #include "app/state.h"
 #include "styles/style_boxes.h"
+#include "table/map_window.h"
 #include "win/feedback.h"
 #include "winlist/window_list.h"
 
@@ -74,6 +75,13 @@ static PressResult CopyReport(HWND main, int)
 {
     CopyReportToClipboard(main);
     SoundBeep();
+    return PRESS_DONE;
+}
+
+// The hit-test map of the locked window; unlocked, one beep.
+static PressResult MapLocked(HWND main, int)
+{
+    MapLockedWindow(main);
     return PRESS_DONE;
 }
 
@@ -244,6 +252,7 @@ static const PressRow kMiddlePress[] = {
     {ID_WS_MINIMIZE, ID_WS_MINIMIZE, true, ShowToggleQueued},
     {ID_SCDRAG, ID_HTDRAG, false, BoxToggle},
     {ID_LABSTATIC, ID_LABSTATIC, false, FlipErrorHit},
+    {ID_REPORT, ID_REPORT, false, MapLocked},
 };
 
 template <size_t N>

@@ -345,12 +345,12 @@ TEST_F(ClickActions, OtherControlsGetDefaultProcessing)
         UINT button;
         int id;
     };
-    // 2005 and 2056 are disabled boxes: the system names the main window there.
+    // 2005 and 2056 are disabled boxes: the system names the main window there. (A middle
+    // press on the report opens the hit-test map: tests/table/hit_map_test.cpp.)
     const Case cases[] = {
         {WM_RBUTTONDOWN, 2002}, {WM_RBUTTONDOWN, 2005}, {WM_RBUTTONDOWN, 2021},
         {WM_RBUTTONDOWN, 2056}, {WM_MBUTTONDOWN, 2001}, {WM_MBUTTONDOWN, 2022},
         {WM_MBUTTONDOWN, 2054}, {WM_MBUTTONDOWN, ID_TIMERBOX}, {WM_MBUTTONDOWN, ID_LOCK},
-        {WM_MBUTTONDOWN, ID_REPORT},
     };
     for (const Case& c : cases) {
         int checked[CHECKBOX_COUNT];

@@ -1,0 +1,581 @@
+// "HTMap" windows. The map window's thread owns the model and the picture of the current view
+// (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, which
+// the window takes and paints on a timer.
+#include "table/map_window.h"
+#include "app/state.h"
+#include "win/feedback.h"
+#include "win/gdi.h"
+#include "win/geometry.h"
+
+const char* const kMapClass = "HTMap";
+
+namespace {
+
+const DWORD kMapStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+const DWORD kMapExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+const UINT WM_MAP_PROBES = WM_APP + 1;  // the worker ended
+const UINT_PTR LEGEND_TIMER = 1;
+const UINT_PTR PROBES_TIMER = 2;
+// Queued answers are painted at about the pace of a screen's refresh.
+const UINT kProbesMs = 15;
+// The legend is recounted over the whole map, so while answers stream in it follows at this
+// pace rather than after every batch.
+const UINT kLegendMs = 100;
+const int kRowHeight = 16;
+const int kLegendMinWidth = 340;
+// Rows kept free under the map when a large window's map is cut to the screen.
+const int kLegendReserveRows = 10;
+// Points not asked yet: a one-pixel black and white checker, unlike any answer's colour.
+const COLORREF kUnaskedDark = RGB(0, 0, 0), kUnaskedLight = RGB(0xFF, 0xFF, 0xFF);
+
+struct MapState {
+    HWND target;
+    RECT rect;  // the target's window rectangle when the map started
+    HitMapModel model;
+    MapView view = MAP_VIEW_OWN;
+    ScopedBitmap picture;
+    DWORD* bits = nullptr;  // top-down, 0x00RRGGBB
+    int shownWidth = 0, shownHeight = 0;
+    std::shared_ptr<ProbeChannel> channel;
+    MapEnd end = MAP_RUNNING;
+    int shownPercent = -1;
+    std::vector<LegendRow> legend;
+    bool legendStale = true;
+};
+
+MapState* StateOf(HWND map)
+{
+    return (MapState*)GetWindowLongPtrA(map, GWLP_USERDATA);
+}
+
+DWORD PixelOf(COLORREF c)
+{
+    return ((DWORD)GetRValue(c) << 16) | ((DWORD)GetGValue(c) << 8) | GetBValue(c);
+}
+
+DWORD UnaskedPixel(int x, int y)
+{
+    return PixelOf(((x ^ y) & 1) ? kUnaskedLight : kUnaskedDark);
+}
+
+int LegendHeight(size_t rows)
+{
+    return (int)(rows + 1) * kRowHeight + 4;
+}
+
+SIZE ClientSize(const MapState& s)
+{
+    int width = s.shownWidth > kLegendMinWidth ? s.shownWidth : kLegendMinWidth;
+    return SIZE{width, s.shownHeight + LegendHeight(s.legend.size())};
+}
+
+SIZE FrameSizeFor(SIZE client)
+{
+    RECT r = {0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&r, kMapStyle, FALSE, kMapExStyle);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+RECT WorkAreaNear(const RECT& r)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+// ---- the picture ----
+
+void PaintProbe(MapState& s, const MapProbe& p)
+{
+    const DWORD pixel = PixelOf(kMapSlots[SlotOfProbe(s.view, p)].colour);
+    const int w = s.model.width, h = s.model.height;
+    const int right = p.x + p.step < w ? p.x + p.step : w;
+    const int bottom = p.y + p.step < h ? p.y + p.step : h;
+    for (int y = p.y; y < bottom; ++y)
+        for (int x = p.x; x < right; ++x)
+            s.bits[(size_t)y * w + x] = pixel;
+}
+
+void RenderPicture(MapState& s)
+{
+    if (!s.bits)
+        return;
+    for (int y = 0; y < s.model.height; ++y)
+        for (int x = 0; x < s.model.width; ++x) {
+            int slot = s.model.SlotAt(s.view, x, y);
+            s.bits[(size_t)y * s.model.width + x] = slot < 0 ? UnaskedPixel(x, y) : PixelOf(kMapSlots[slot].colour);
+        }
+}
+
+bool CreatePicture(MapState& s)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = s.model.width;
+    bi.bmiHeader.biHeight = -s.model.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    s.picture.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    s.bits = (DWORD*)bits;
+    RenderPicture(s);
+    return s.picture && s.bits;
+}
+
+// ---- caption, legend, size ----
+
+void UpdateCaption(HWND map, MapState& s)
+{
+    int total = s.model.Total();
+    int percent = total ? (int)((long long)s.model.probed * 100 / total) : 100;
+    if (percent == s.shownPercent)
+        return;
+    s.shownPercent = percent;
+    char caption[32];
+    wsprintfA(caption, "map %d%%", percent);
+    SetWindowTextA(map, caption);
+}
+
+// Recounts the legend; the window grows or shrinks with its rows, kept inside the work area.
+void RefreshLegend(HWND map, MapState& s)
+{
+    size_t rowsBefore = s.legend.size();
+    s.legend = BuildLegend(s.model, s.view);
+    s.legendStale = false;
+    RECT legend = LegendAreaOf(map);
+    InvalidateRect(map, &legend, FALSE);
+    if (s.legend.size() == rowsBefore)
+        return;
+    SIZE frame = FrameSizeFor(ClientSize(s));
+    RECT r;
+    GetWindowRect(map, &r);
+    RECT work = WorkAreaNear(r);
+    int x = r.left, y = r.top;
+    if (y + frame.cy > work.bottom)
+        y = work.bottom - frame.cy;
+    if (y < work.top)
+        y = work.top;
+    SetWindowPos(map, nullptr, x, y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(map, nullptr, FALSE);
+}
+
+void ShowView(HWND map, MapState& s, MapView view)
+{
+    s.view = view;
+    RenderPicture(s);
+    RefreshLegend(map, s);
+    InvalidateRect(map, nullptr, FALSE);
+}
+
+// ---- painting ----
+
+void PaintLegendRow(HDC dc, int top, const LegendRow& row)
+{
+    RECT swatch = {4, top + 2, 16, top + 14};
+    ScopedBrush fill(CreateSolidBrush(kMapSlots[row.slot].colour));
+    FillRect(dc, &swatch, fill);
+    FrameRect(dc, &swatch, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    const char* name = kMapSlots[row.slot].name;
+    TextOutA(dc, 22, top + 1, name, lstrlenA(name));
+    char text[64];
+    int n = wsprintfA(text, "%d", row.count);
+    SetTextAlign(dc, TA_RIGHT);
+    TextOutA(dc, 176, top + 1, text, n);
+    SetTextAlign(dc, TA_LEFT);
+    n = wsprintfA(text, "[%d, %d, %d, %d]", row.bounds.left, row.bounds.top, row.bounds.right, row.bounds.bottom);
+    TextOutA(dc, 188, top + 1, text, n);
+}
+
+}  // namespace
+
+// ---- queries ----
+
+RECT MapAreaOf(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s ? RECT{0, 0, s->shownWidth, s->shownHeight} : RECT{};
+}
+
+RECT LegendAreaOf(HWND map)
+{
+    MapState* s = StateOf(map);
+    RECT client = {};
+    GetClientRect(map, &client);
+    return s ? RECT{0, s->shownHeight, client.right, client.bottom} : RECT{};
+}
+
+bool ReadHitMapStatus(HWND map, HitMapStatus* status)
+{
+    MapState* s = StateOf(map);
+    if (!s)
+        return false;
+    *status = HitMapStatus{s->model.probed, s->model.Total(), s->model.FinishedStep(), s->view, s->end};
+    return true;
+}
+
+const HitMapModel* HitMapModelOf(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s ? &s->model : nullptr;
+}
+
+RECT PlaceBeside(const RECT& target, SIZE size, const RECT& work)
+{
+    auto clamp = [](LONG v, LONG low, LONG high) { return v > high ? high : v < low ? low : v; };
+    // Along the side the window is put on, the other coordinate slides into the work area.
+    const LONG slideY = clamp(target.top, work.top, work.bottom - size.cy);
+    const LONG slideX = clamp(target.left, work.left, work.right - size.cx);
+    const POINT sides[] = {
+        {target.right, slideY},
+        {target.left - size.cx, slideY},
+        {slideX, target.bottom},
+        {slideX, target.top - size.cy},
+    };
+    for (const POINT& p : sides) {
+        RECT r = {p.x, p.y, p.x + size.cx, p.y + size.cy};
+        if (r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+            return r;
+    }
+    // Nothing fits whole: keep it on the screen, its top-left corner first.
+    LONG x = clamp(target.right, work.left, work.right - size.cx);
+    LONG y = slideY;
+    if (x < work.left) x = work.left;
+    if (y < work.top) y = work.top;
+    return RECT{x, y, x + size.cx, y + size.cy};
+}
+
+// ---- commands ----
+
+void StopHitMap(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (s && s->channel)
+        s->channel->stop = true;
+}
+
+// A packed DIB: the header, then bottom-up rows of 32-bit pixels.
+static HGLOBAL PictureBlock(const MapState& s)
+{
+    const int w = s.model.width, h = s.model.height;
+    SIZE_T pixels = (SIZE_T)w * h * 4;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixels);
+    BYTE* p = block ? (BYTE*)GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return nullptr;
+    }
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = (DWORD)pixels;
+    memcpy(p, &header, sizeof header);
+    DWORD* rows = (DWORD*)(p + sizeof header);
+    for (int y = 0; y < h; ++y)
+        memcpy(rows + (size_t)(h - 1 - y) * w, s.bits + (size_t)y * w, (size_t)w * 4);
+    GlobalUnlock(block);
+    return block;
+}
+
+static HGLOBAL TextBlock(const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    char* p = block ? (char*)GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    return block;
+}
+
+bool CopyHitMap(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || !s->bits)
+        return false;
+    HGLOBAL picture = PictureBlock(*s);
+    HGLOBAL text = TextBlock(LegendText(s->target, s->model, s->view));
+    bool copied = false;
+    // Another program may hold the clipboard open; the copy then fails and changes nothing.
+    if (picture && text && OpenClipboard(map)) {
+        if (EmptyClipboard()) {
+            // Once SetClipboardData takes a block it belongs to the system.
+            if (SetClipboardData(CF_DIB, picture))
+                picture = nullptr;
+            if (SetClipboardData(CF_TEXT, text))
+                text = nullptr;
+            copied = !picture && !text;
+        }
+        CloseClipboard();
+    }
+    if (picture)
+        GlobalFree(picture);
+    if (text)
+        GlobalFree(text);
+    if (copied)
+        SoundBeep();
+    return copied;
+}
+
+void PaintHitMap(HWND map, HDC dc)
+{
+    MapState* s = StateOf(map);
+    if (!s)
+        return;
+    RECT client;
+    GetClientRect(map, &client);
+    if (s->picture) {
+        ScopedMemDC mem(dc);
+        ScopedSelect picture(mem, s->picture);
+        BitBlt(dc, 0, 0, s->shownWidth, s->shownHeight, mem, 0, 0, SRCCOPY);
+    }
+    // Beside a narrow map and under it: plain white.
+    RECT side = {s->shownWidth, 0, client.right, s->shownHeight};
+    FillRect(dc, &side, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    RECT legend = {0, s->shownHeight, client.right, client.bottom};
+    FillRect(dc, &legend, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ScopedSelect font(dc, TahomaFont ? (HGDIOBJ)TahomaFont : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    char heading[96];
+    int n = wsprintfA(heading, "%s    (click: next view)", kMapViewNames[s->view]);
+    TextOutA(dc, 4, s->shownHeight + 2, heading, n);
+    int top = s->shownHeight + kRowHeight + 2;
+    for (const LegendRow& row : s->legend) {
+        PaintLegendRow(dc, top, row);
+        top += kRowHeight;
+    }
+}
+
+// ---- the window procedure's handlers ----
+
+// The window takes its state over from the opener; from here WM_NCDESTROY frees it.
+static LRESULT MapWindow_OnNcCreate(HWND map, WPARAM wp, LPARAM lp)
+{
+    auto* opener = (std::unique_ptr<MapState>*)((CREATESTRUCTA*)lp)->lpCreateParams;
+    SetWindowLongPtrA(map, GWLP_USERDATA, (LONG_PTR)opener->release());
+    return DefWindowProcA(map, WM_NCCREATE, wp, lp);
+}
+
+// Applies every queued answer: model, picture, the blocks' area repainted; the caption follows.
+static LRESULT MapWindow_OnProbes(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || !s->channel)
+        return 0;
+    std::vector<MapProbe> batch;
+    MapEnd end;
+    {
+        std::lock_guard<std::mutex> hold(s->channel->lock);
+        batch.swap(s->channel->ready);
+        end = s->channel->end;
+    }
+    RECT dirty = {};
+    for (const MapProbe& p : batch) {
+        s->model.Apply(p);
+        if (s->bits)
+            PaintProbe(*s, p);
+        RECT block = {p.x, p.y, p.x + p.step, p.y + p.step};
+        UnionRect(&dirty, &dirty, &block);
+    }
+    if (!batch.empty()) {
+        InvalidateRect(map, &dirty, FALSE);
+        s->legendStale = true;
+    }
+    UpdateCaption(map, *s);
+    if (end != MAP_RUNNING && s->end == MAP_RUNNING) {
+        s->end = end;
+        KillTimer(map, LEGEND_TIMER);
+        KillTimer(map, PROBES_TIMER);
+        RefreshLegend(map, *s);
+    }
+    return 0;
+}
+
+static LRESULT MapWindow_OnTimer(HWND map, WPARAM id)
+{
+    MapState* s = StateOf(map);
+    if (s && id == PROBES_TIMER)
+        return MapWindow_OnProbes(map);
+    if (s && id == LEGEND_TIMER && s->legendStale)
+        RefreshLegend(map, *s);
+    return 0;
+}
+
+static LRESULT MapWindow_OnPaint(HWND map)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(map, &ps);
+    PaintHitMap(map, dc);
+    EndPaint(map, &ps);
+    return 0;
+}
+
+static LRESULT MapWindow_OnPrintClient(HWND map, HDC dc)
+{
+    PaintHitMap(map, dc);
+    return 0;
+}
+
+// The painter covers the whole client area.
+static LRESULT MapWindow_OnEraseBackground()
+{
+    return 1;
+}
+
+static bool InLegend(HWND map, LPARAM lp)
+{
+    MapState* s = StateOf(map);
+    return s && UnpackPoint(lp).y >= s->shownHeight;
+}
+
+static LRESULT MapWindow_OnLeftPress(HWND map, LPARAM lp)
+{
+    MapState* s = StateOf(map);
+    if (s && InLegend(map, lp))
+        ShowView(map, *s, (MapView)((s->view + 1) % MAP_VIEW_COUNT));
+    return 0;
+}
+
+static LRESULT MapWindow_OnRightRelease(HWND map, LPARAM lp)
+{
+    if (InLegend(map, lp))
+        return DefWindowProcA(map, WM_SYSCOMMAND, SC_CLOSE, 0);
+    CopyHitMap(map);
+    return 0;
+}
+
+static LRESULT MapWindow_OnKeyDown(HWND map, WPARAM wp, LPARAM lp)
+{
+    if (wp == VK_ESCAPE)
+        StopHitMap(map);
+    else if (wp == 'C' && GetKeyState(VK_CONTROL) < 0)
+        CopyHitMap(map);
+    else
+        return DefWindowProcA(map, WM_KEYDOWN, wp, lp);
+    return 0;
+}
+
+// The worker is told to stop and left to end on its own (after at most one time-out): waiting
+// for it here could wait on a window of this very thread.
+static LRESULT MapWindow_OnDestroy(HWND map)
+{
+    KillTimer(map, LEGEND_TIMER);
+    KillTimer(map, PROBES_TIMER);
+    StopHitMap(map);
+    return 0;
+}
+
+static LRESULT MapWindow_OnNcDestroy(HWND map, WPARAM wp, LPARAM lp)
+{
+    delete StateOf(map);
+    SetWindowLongPtrA(map, GWLP_USERDATA, 0);
+    return DefWindowProcA(map, WM_NCDESTROY, wp, lp);
+}
+
+LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_NCCREATE:
+        return MapWindow_OnNcCreate(map, wp, lp);
+    case WM_MAP_PROBES:
+        return MapWindow_OnProbes(map);
+    case WM_TIMER:
+        return MapWindow_OnTimer(map, wp);
+    case WM_PAINT:
+        return MapWindow_OnPaint(map);
+    case WM_PRINTCLIENT:
+        return MapWindow_OnPrintClient(map, (HDC)wp);
+    case WM_ERASEBKGND:
+        return MapWindow_OnEraseBackground();
+    case WM_LBUTTONDOWN:
+        return MapWindow_OnLeftPress(map, lp);
+    case WM_RBUTTONUP:
+        return MapWindow_OnRightRelease(map, lp);
+    case WM_KEYDOWN:
+        return MapWindow_OnKeyDown(map, wp, lp);
+    case WM_DESTROY:
+        return MapWindow_OnDestroy(map);
+    case WM_NCDESTROY:
+        return MapWindow_OnNcDestroy(map, wp, lp);
+    }
+    return DefWindowProcA(map, msg, wp, lp);
+}
+
+// ---- opening ----
+
+static void RegisterMapClass()
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    if (GetClassInfoExA(AppInstance, kMapClass, &wc))
+        return;
+    wc.lpfnWndProc = MapWindowProc;
+    wc.hInstance = AppInstance;
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.lpszClassName = kMapClass;
+    RegisterClassExA(&wc);
+}
+
+// The map is cut to the work area when the window is larger than the screen can show beside
+// a legend; the copy always holds all of it.
+static void FitToWork(MapState& s, const RECT& work)
+{
+    SIZE frame = FrameSizeFor(SIZE{0, 0});
+    int roomW = (work.right - work.left) - frame.cx;
+    int roomH = (work.bottom - work.top) - frame.cy - LegendHeight(kLegendReserveRows);
+    s.shownWidth = s.model.width < roomW ? s.model.width : roomW;
+    s.shownHeight = s.model.height < roomH ? s.model.height : roomH;
+    if (s.shownWidth < 0) s.shownWidth = 0;
+    if (s.shownHeight < 0) s.shownHeight = 0;
+}
+
+HWND OpenHitMap(HWND owner, HWND target)
+{
+    RECT r;
+    if (!GetWindowRect(target, &r))
+        return nullptr;
+    RegisterMapClass();
+    std::unique_ptr<MapState> state(new MapState);
+    MapState* s = state.get();
+    s->target = target;
+    s->rect = r;
+    s->model.Reset(r.right - r.left, r.bottom - r.top);
+    CreatePicture(*s);
+    RECT work = WorkAreaNear(r);
+    FitToWork(*s, work);
+    RECT place = PlaceBeside(r, FrameSizeFor(ClientSize(*s)), work);
+    HWND map = CreateWindowExA(kMapExStyle, kMapClass, "map 0%", kMapStyle, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, owner, nullptr, AppInstance, &state);
+    // A window that failed after taking the state has freed it with its WM_NCDESTROY.
+    if (!map)
+        return nullptr;
+    UpdateCaption(map, *s);
+    s->channel = std::make_shared<ProbeChannel>();
+    s->channel->listener = map;
+    s->channel->endMessage = WM_MAP_PROBES;
+    SetTimer(map, LEGEND_TIMER, kLegendMs, nullptr);
+    SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
+    ShowWindow(map, SW_SHOW);
+    UpdateWindow(map);
+    StartMapProber(s->channel, target, r);
+    return map;
+}
+
+void MapLockedWindow(HWND main)
+{
+    if (!IsLocked(main) || !IsWindow(TargetWindow)) {
+        SoundBeep();
+        return;
+    }
+    OpenHitMap(main, TargetWindow);
+}

@@ -1,0 +1,588 @@
+// The hit-test map of a whole window: opened by a middle press on the report while locked,
+// filled coarse to fine by a worker, its pixels and legend equal to the window's own table,
+// the default and differ views, Esc, a hung target, a target that dies, the copy, closing.
+#include "support/support.h"
+#include "app/state.h"
+#include "inspect/hit_codes.h"
+#include "table/hit_map.h"
+#include "table/map_window.h"
+#include "win/feedback.h"
+#include "win/geometry.h"
+#include <algorithm>
+#include <set>
+#include <thread>
+
+namespace {
+
+const int kW = 120, kH = 90;
+const int kX = 300, kY = 300;
+
+// A frame drawn by hand, as custom title bars do: corners, eight borders with a one-pixel
+// gap in the top one (x = 59 falls through to the client), caption buttons, a caption, and a
+// hole the window region leaves out; the first area containing a point decides.
+const std::vector<HitArea> kFrameTable = {
+    {{50, 50, 60, 60}, HTNOWHERE},
+    {{0, 0, 8, 8}, HTTOPLEFT},
+    {{112, 0, 120, 8}, HTTOPRIGHT},
+    {{0, 82, 8, 90}, HTBOTTOMLEFT},
+    {{112, 82, 120, 90}, HTBOTTOMRIGHT},
+    {{8, 0, 59, 4}, HTTOP},
+    {{60, 0, 112, 4}, HTTOP},
+    {{8, 86, 112, 90}, HTBOTTOM},
+    {{0, 8, 4, 82}, HTLEFT},
+    {{116, 8, 120, 82}, HTRIGHT},
+    {{96, 6, 112, 22}, HTCLOSE},
+    {{78, 6, 94, 22}, HTMAXBUTTON},
+    {{60, 6, 76, 22}, HTMINBUTTON},
+    {{4, 4, 116, 24}, HTCAPTION},
+    {{0, 0, kW, kH}, HTCLIENT},
+};
+
+int TableCode(const std::vector<HitArea>& table, int x, int y)
+{
+    for (const HitArea& a : table)
+        if (PointInRect(a.rect, x, y))
+            return a.code;
+    return HTCLIENT;
+}
+
+COLORREF SlotColour(int slot) { return kMapSlots[slot].colour; }
+
+// What the map must show at each point of the window, computed here from the table and from
+// DefWindowProcA asked by this thread.
+struct Expected {
+    int width, height;
+    std::vector<int> slot;
+    int at(int x, int y) const { return slot[(size_t)y * width + x]; }
+};
+Expected ExpectedView(HWND w, const std::vector<HitArea>& table, MapView view)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    Expected e = {r.right - r.left, r.bottom - r.top, {}};
+    for (int y = 0; y < e.height; ++y)
+        for (int x = 0; x < e.width; ++x) {
+            int own = TableCode(table, x, y);
+            int dwp = (int)DefWindowProcA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + x, r.top + y));
+            int slot = view == MAP_VIEW_OWN ? MapCodeSlot(own)
+                     : view == MAP_VIEW_DEFAULT ? MapCodeSlot(dwp)
+                     : own != dwp ? MAP_SLOT_DIFFER : MAP_SLOT_SAME;
+            e.slot.push_back(slot);
+        }
+    return e;
+}
+
+// The legend of an expected view: per slot its count and bounding rectangle, slot order.
+std::vector<std::string> ExpectedLegendLines(const Expected& e)
+{
+    std::vector<LegendRow> rows;
+    for (int s = 0; s < MAP_SLOT_COUNT; ++s) {
+        LegendRow row = {s, 0, {kW * 4, kH * 4, -1, -1}};
+        for (int y = 0; y < e.height; ++y)
+            for (int x = 0; x < e.width; ++x)
+                if (e.at(x, y) == s) {
+                    ++row.count;
+                    row.bounds.left = std::min<LONG>(row.bounds.left, x);
+                    row.bounds.top = std::min<LONG>(row.bounds.top, y);
+                    row.bounds.right = std::max<LONG>(row.bounds.right, x + 1);
+                    row.bounds.bottom = std::max<LONG>(row.bounds.bottom, y + 1);
+                }
+        if (row.count)
+            rows.push_back(row);
+    }
+    std::vector<std::string> lines;
+    for (const LegendRow& row : rows)
+        lines.push_back(LegendLine(row));
+    return lines;
+}
+
+std::vector<std::string> LegendLinesOf(HWND map)
+{
+    const HitMapModel* model = HitMapModelOf(map);
+    HitMapStatus status = {};
+    ReadHitMapStatus(map, &status);
+    std::vector<std::string> lines;
+    for (const LegendRow& row : BuildLegend(*model, status.view))
+        lines.push_back(LegendLine(row));
+    return lines;
+}
+
+// The first point of the map area whose pixel differs from the expected view, or "".
+std::string PixelMismatch(HWND map, const Expected& e)
+{
+    Capture shot = PrintClient(map);
+    for (int y = 0; y < e.height; ++y)
+        for (int x = 0; x < e.width; ++x)
+            if (shot.at(x, y) != SlotColour(e.at(x, y)))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " +
+                       std::to_string(shot.at(x, y)) + ", expected " + kMapSlots[e.at(x, y)].name;
+    return "";
+}
+
+HitMapStatus StatusOf(HWND map)
+{
+    HitMapStatus status = {};
+    ReadHitMapStatus(map, &status);
+    return status;
+}
+
+POINT LegendPoint(HWND map)
+{
+    RECT legend = LegendAreaOf(map);
+    return POINT{legend.left + 40, legend.top + 6};
+}
+
+void ClickLegend(HWND map)
+{
+    POINT p = LegendPoint(map);
+    SendMessageA(map, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageA(map, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+
+// A scripted window made by a thread of its own, which then stops taking messages until the
+// object ends.
+class HungWindow {
+public:
+    explicit HungWindow(const RECT& r)
+        : ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = std::thread([this, r] {
+            ScriptedWindowDef def;
+            def.x = r.left;
+            def.y = r.top;
+            def.width = r.right - r.left;
+            def.height = r.bottom - r.top;
+            window_ = CreateScripted(def);
+            SetEvent(ready_);
+            WaitForSingleObject(release_, 60000);
+            DestroyWindow(window_);
+        });
+        WaitForSingleObject(ready_, 10000);
+    }
+    ~HungWindow()
+    {
+        SetEvent(release_);
+        thread_.join();
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+    HungWindow(const HungWindow&) = delete;
+    HungWindow& operator=(const HungWindow&) = delete;
+    HWND window() const { return window_; }
+private:
+    HANDLE ready_, release_;
+    HWND window_ = nullptr;
+    std::thread thread_;
+};
+
+class HitMapTest : public TargetTest {
+protected:
+    void SetUp() override
+    {
+        TargetTest::SetUp();
+        ASSERT_FALSE(HasFailure());
+        RECT report;
+        GetWindowRect(Item(ID_REPORT), &report);
+        reportCentre_ = POINT{(report.left + report.right) / 2, (report.top + report.bottom) / 2};
+    }
+    void TearDown() override
+    {
+        for (HWND map : ThreadWindowsOfClass(kMapClass))
+            DestroyWindow(map);
+        TargetTest::TearDown();
+    }
+    HWND FramedTarget()
+    {
+        ScriptedWindowDef def;
+        def.x = kX;
+        def.y = kY;
+        def.width = kW;
+        def.height = kH;
+        def.areas = kFrameTable;
+        HWND w = Made(CreateScripted(def));
+        HRGN shape = CreateRectRgn(0, 0, kW, kH);
+        HRGN hole = CreateRectRgn(50, 50, 60, 60);
+        CombineRgn(shape, shape, hole, RGN_DIFF);
+        DeleteObject(hole);
+        SetWindowRgn(w, shape, TRUE);
+        Flush();
+        return w;
+    }
+    void Lock(HWND target)
+    {
+        TargetWindow = target;
+        SendMessageA(Item(ID_LOCK), BM_SETCHECK, BST_CHECKED, 0);
+    }
+    // The press as the main window gets it over the report static; returns its result.
+    LRESULT MiddlePressOnReport()
+    {
+        EXPECT_TRUE(PlaceCursor(reportCentre_.x, reportCentre_.y));
+        return SendMessageA(main_, WM_SETCURSOR, (WPARAM)main_, MAKELPARAM(HTCLIENT, WM_MBUTTONDOWN));
+    }
+    HWND OpenByPress(HWND target)
+    {
+        Lock(target);
+        EXPECT_EQ(MiddlePressOnReport(), 1);
+        std::vector<HWND> maps = ThreadWindowsOfClass(kMapClass);
+        EXPECT_EQ(maps.size(), 1u);
+        return maps.empty() ? nullptr : maps[0];
+    }
+    bool WaitEnd(HWND map, DWORD ms = 30000)
+    {
+        return PumpUntil([&] { return StatusOf(map).end != MAP_RUNNING; }, ms);
+    }
+    POINT reportCentre_ = {};
+};
+
+}  // namespace
+
+// ---- the order and the palette ----
+
+// Every point of rectangles of awkward sizes is asked exactly once, the coarse grid first,
+// each step's count as MapProbeCount says, and steps never go back to a coarser one.
+TEST(HitMapOrder, EveryPointOnceCoarseToFine)
+{
+    const SIZE sizes[] = {{1, 1}, {17, 5}, {16, 16}, {33, 47}, {120, 90}, {0, 12}};
+    for (SIZE size : sizes) {
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        std::vector<int> seen((size_t)size.cx * size.cy, 0);
+        std::vector<int> perStep(17, 0);
+        int lastStep = 16;
+        bool ordered = true;
+        ForEachMapPoint(size.cx, size.cy, [&](int x, int y, int step) {
+            ++seen[(size_t)y * size.cx + x];
+            ++perStep[step];
+            ordered = ordered && step <= lastStep && x % step == 0 && y % step == 0;
+            lastStep = step;
+            return true;
+        });
+        EXPECT_TRUE(ordered);
+        for (int n : seen)
+            ASSERT_EQ(n, 1);
+        for (int step : kMapSteps)
+            EXPECT_EQ(perStep[step], MapProbeCount(size.cx, size.cy, step)) << "step " << step;
+        if (size.cx > 0 && size.cy > 0) {
+            EXPECT_EQ(perStep[16], ((size.cx + 15) / 16) * ((size.cy + 15) / 16));
+        }
+    }
+}
+
+// One colour per named code, one for any other code, one for no answer: all different; the
+// names are the codes' own.
+TEST(HitMapPalette, DistinctColourPerCodeOtherAndNoAnswer)
+{
+    std::set<COLORREF> colours;
+    for (int s = 0; s <= MAP_SLOT_NO_ANSWER; ++s)
+        colours.insert(kMapSlots[s].colour);
+    EXPECT_EQ(colours.size(), (size_t)MAP_SLOT_NO_ANSWER + 1);
+    for (int code = HIT_CODE_FIRST; code <= HIT_CODE_LAST; ++code) {
+        char name[16];
+        HitCodeName(code, name);
+        EXPECT_STREQ(kMapSlots[MapCodeSlot(code)].name, name);
+    }
+    EXPECT_EQ(MapCodeSlot(22), MAP_SLOT_OTHER);
+    EXPECT_EQ(MapCodeSlot(-3), MAP_SLOT_OTHER);
+    EXPECT_NE(kMapSlots[MAP_SLOT_DIFFER].colour, kMapSlots[MAP_SLOT_SAME].colour);
+}
+
+// Beside the window: right, else left, below, above; failing all, pushed into the work area.
+TEST(HitMapPlacement, BesideTheWindowInsideTheWorkArea)
+{
+    const RECT work = {0, 0, 1280, 1000};
+    struct Case {
+        const char* what;
+        RECT target;
+        SIZE size;
+        RECT placed;
+    } cases[] = {
+        {"right", {100, 100, 300, 250}, {200, 150}, {300, 100, 500, 250}},
+        {"left", {900, 100, 1200, 250}, {200, 150}, {700, 100, 900, 250}},
+        {"below", {0, 100, 1280, 250}, {200, 150}, {0, 250, 200, 400}},
+        {"above", {0, 700, 1280, 900}, {200, 150}, {0, 550, 200, 700}},
+        {"right, slid up", {100, 900, 300, 990}, {200, 150}, {300, 850, 500, 1000}},
+        {"nowhere: pushed in", {-50, -50, 1300, 1010}, {300, 200}, {980, 0, 1280, 200}},
+        {"larger than the screen", {0, 0, 100, 100}, {2000, 1200}, {0, 0, 2000, 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT r = PlaceBeside(c.target, c.size, work);
+        EXPECT_EQ(r.left, c.placed.left);
+        EXPECT_EQ(r.top, c.placed.top);
+        EXPECT_EQ(r.right, c.placed.right);
+        EXPECT_EQ(r.bottom, c.placed.bottom);
+    }
+}
+
+// ---- the map window ----
+
+// The map of a window with a hand-drawn frame: each point asked exactly once, the pixels and
+// the legend (count and bounding rectangle per code) equal to the table; the caption ends at
+// "map 100%"; the window sits topmost beside the target, owned by the main window.
+TEST_F(HitMapTest, OwnAnswersEqualTheTableAtEveryPoint)
+{
+    HWND target = FramedTarget();
+    int asked = ScriptedMessageCount(target, WM_NCHITTEST);
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(WaitEnd(map));
+    HitMapStatus status = StatusOf(map);
+    EXPECT_EQ(status.end, MAP_FINISHED);
+    EXPECT_EQ(status.probed, kW * kH);
+    EXPECT_EQ(status.finishedStep, 1);
+    EXPECT_EQ(ScriptedMessageCount(target, WM_NCHITTEST) - asked, kW * kH);
+    EXPECT_EQ(WindowText(map), "map 100%");
+
+    Expected own = ExpectedView(target, kFrameTable, MAP_VIEW_OWN);
+    EXPECT_EQ(PixelMismatch(map, own), "");
+    EXPECT_EQ(LegendLinesOf(map), ExpectedLegendLines(own));
+    // Spot checks of the table's details, in the legend's terms.
+    EXPECT_EQ(own.at(59, 1), MapCodeSlot(HTCLIENT));
+    EXPECT_EQ(own.at(55, 55), MapCodeSlot(HTNOWHERE));
+
+    EXPECT_EQ(GetWindow(map, GW_OWNER), main_);
+    EXPECT_TRUE(GetWindowLongA(map, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    RECT placed, target_r, inter;
+    GetWindowRect(map, &placed);
+    GetWindowRect(target, &target_r);
+    EXPECT_FALSE(IntersectRect(&inter, &placed, &target_r));
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoA(MonitorFromWindow(target, MONITOR_DEFAULTTONEAREST), &mi);
+    EXPECT_TRUE(placed.left >= mi.rcWork.left && placed.top >= mi.rcWork.top && placed.right <= mi.rcWork.right &&
+                placed.bottom <= mi.rcWork.bottom);
+    // The legend is painted: the swatch of its first row shows that row's colour.
+    RECT legend = LegendAreaOf(map);
+    Capture shot = PrintClient(map);
+    std::vector<LegendRow> rows = BuildLegend(*HitMapModelOf(map), MAP_VIEW_OWN);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(shot.at(8, legend.top + 16 + 8), SlotColour(rows[0].slot));
+}
+
+// A left click on the legend shows DefWindowProcA's answers, the next one the points where
+// the two answers differ, the third the own answers again; pixels and legend follow.
+TEST_F(HitMapTest, LegendClicksCycleDefaultAndDifferViews)
+{
+    HWND target = FramedTarget();
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(WaitEnd(map));
+    const MapView order[] = {MAP_VIEW_DEFAULT, MAP_VIEW_DIFFER, MAP_VIEW_OWN};
+    for (MapView view : order) {
+        SCOPED_TRACE(kMapViewNames[view]);
+        ClickLegend(map);
+        Flush();
+        EXPECT_EQ(StatusOf(map).view, view);
+        Expected e = ExpectedView(target, kFrameTable, view);
+        EXPECT_EQ(PixelMismatch(map, e), "");
+        EXPECT_EQ(LegendLinesOf(map), ExpectedLegendLines(e));
+    }
+    // The differ view marks exactly the non-client table entries here (the default answer of a
+    // frameless popup is HTCLIENT), and not the gap.
+    Expected differ = ExpectedView(target, kFrameTable, MAP_VIEW_DIFFER);
+    EXPECT_EQ(differ.at(59, 1), MAP_SLOT_SAME);
+    EXPECT_EQ(differ.at(10, 10), MAP_SLOT_DIFFER);
+}
+
+// Esc after the coarse grid: the asking stops, what was asked stays painted block by block,
+// and the caption keeps its percentage.
+TEST_F(HitMapTest, EscStopsAndKeepsWhatWasAsked)
+{
+    HWND target = FramedTarget();
+    int asked = ScriptedMessageCount(target, WM_NCHITTEST);
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return StatusOf(map).finishedStep != 0; }, 10000));
+    SendMessageA(map, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(WaitEnd(map, 3000));
+    HitMapStatus status = StatusOf(map);
+    EXPECT_EQ(status.end, MAP_STOPPED);
+    ASSERT_LT(status.probed, kW * kH);
+    EXPECT_GE(status.probed, MapProbeCount(kW, kH, 16));
+    PumpFor(300);
+    EXPECT_EQ(ScriptedMessageCount(target, WM_NCHITTEST) - asked, status.probed);
+    EXPECT_EQ(WindowText(map), "map " + std::to_string(status.probed * 100 / (kW * kH)) + "%");
+    // Each point shows the answer at the asked point whose block covers it.
+    std::vector<int> cover((size_t)kW * kH, -1);
+    int n = 0;
+    ForEachMapPoint(kW, kH, [&](int x, int y, int step) {
+        if (n++ == status.probed)
+            return false;
+        for (int by = y; by < std::min(y + step, kH); ++by)
+            for (int bx = x; bx < std::min(x + step, kW); ++bx)
+                cover[(size_t)by * kW + bx] = MapCodeSlot(TableCode(kFrameTable, x, y));
+        return true;
+    });
+    Expected shown = {kW, kH, cover};
+    EXPECT_EQ(PixelMismatch(map, shown), "");
+}
+
+// A target whose thread stops taking messages: its points show the no-answer colour, the
+// inspector's thread never waits on it, and the map closes at once.
+TEST_F(HitMapTest, HungTargetGivesNoAnswerPointsAndNeverBlocks)
+{
+    HungWindow hungWindow(RECT{600, 500, 640, 530});
+    HWND hung = hungWindow.window();
+    ASSERT_NE(hung, nullptr);
+
+    HWND map = OpenByPress(hung);
+    ASSERT_NE(map, nullptr);
+    DWORD longest = 0, last = GetTickCount();
+    bool someAsked = PumpUntil([&] {
+        DWORD now = GetTickCount();
+        longest = std::max(longest, now - last);
+        last = now;
+        return StatusOf(map).probed >= 3;
+    }, 10000);
+    EXPECT_TRUE(someAsked);
+    // Below the 300 ms a question may wait: the inspector's thread never asks.
+    EXPECT_LT(longest, 250u) << "the inspector's thread waited on the hung window";
+    EXPECT_EQ(PrintClient(map).at(0, 0), SlotColour(MAP_SLOT_NO_ANSWER));
+    DWORD start = GetTickCount();
+    DestroyWindow(map);
+    EXPECT_LT(GetTickCount() - start, 200u);
+}
+
+// A target that dies while it is asked: the map ends where it stood, the window stays with
+// the points asked before.
+TEST_F(HitMapTest, TargetDyingEndsTheMapWhereItStood)
+{
+    const int w = 64, h = 48;
+    HWND target = Made(CreatePopup(700, 100, w, h, {{{0, 0, 32, 48}, HTCAPTION}}));
+    // (4, 4) is asked at step 4, after the whole coarse grid and step 8.
+    DestroyAtProbe(target, 4, 4);
+    int dyingAt = 0;
+    ForEachMapPoint(w, h, [&](int x, int y, int) {
+        ++dyingAt;
+        return !(x == 4 && y == 4);
+    });
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(WaitEnd(map, 10000));
+    EXPECT_FALSE(IsWindow(target));
+    ASSERT_TRUE(IsWindow(map));
+    HitMapStatus status = StatusOf(map);
+    EXPECT_EQ(status.end, MAP_TARGET_GONE);
+    EXPECT_EQ(status.probed, dyingAt);
+    EXPECT_EQ(WindowText(map), "map " + std::to_string(dyingAt * 100 / (w * h)) + "%");
+    Capture shot = PrintClient(map);
+    EXPECT_EQ(shot.at(0, 0), SlotColour(MapCodeSlot(HTCAPTION)));
+    EXPECT_EQ(shot.at(40, 0), SlotColour(MapCodeSlot(HTCLIENT)));
+}
+
+namespace {
+
+struct ClipboardMap {
+    bool hasDib = false, hasText = false;
+    int width = 0, height = 0, bits = 0;
+    std::vector<DWORD> pixels;  // top-down, 0x00RRGGBB
+    std::string text;
+};
+ClipboardMap ReadClipboardMap()
+{
+    ClipboardMap c;
+    if (!OpenClipboard(nullptr))
+        return c;
+    HANDLE dib = GetClipboardData(CF_DIB);
+    if (const BITMAPINFOHEADER* h = dib ? (const BITMAPINFOHEADER*)GlobalLock(dib) : nullptr) {
+        c.hasDib = true;
+        c.width = h->biWidth;
+        c.height = h->biHeight;
+        c.bits = h->biBitCount;
+        const DWORD* rows = (const DWORD*)((const BYTE*)h + h->biSize);
+        if (c.bits == 32 && c.height > 0)
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    c.pixels.push_back(rows[(size_t)(c.height - 1 - y) * c.width + x] & 0xFFFFFF);
+        GlobalUnlock(dib);
+    }
+    HANDLE text = GetClipboardData(CF_TEXT);
+    if (const char* t = text ? (const char*)GlobalLock(text) : nullptr) {
+        c.hasText = true;
+        c.text = t;
+        GlobalUnlock(text);
+    }
+    CloseClipboard();
+    return c;
+}
+
+}  // namespace
+
+// A right click on the map, and Ctrl+C in it, put the bitmap and the legend on the clipboard
+// together, with one beep each; the bitmap's pixels are the map's.
+TEST_F(HitMapTest, CopyPutsBitmapAndLegendOnTheClipboard)
+{
+    HWND target = FramedTarget();
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(WaitEnd(map));
+    ClickLegend(map);  // the default view, so that the copy follows the view shown
+    Flush();
+    Expected e = ExpectedView(target, kFrameTable, MAP_VIEW_DEFAULT);
+
+    const char* ways[] = {"right click on the map", "Ctrl+C"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(OpenClipboard(main_));
+        EmptyClipboard();
+        CloseClipboard();
+        long beeps = BeepCount();
+        if (way == ways[0]) {
+            SendMessageA(map, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 40));
+            SendMessageA(map, WM_RBUTTONUP, 0, MAKELPARAM(20, 40));
+        } else {
+            SetForegroundWindow(map);
+            ASSERT_TRUE(PumpUntil([&] { return GetFocus() == map; }));
+            KeyDown(VK_CONTROL);
+            TapKey('C');
+            KeyUp(VK_CONTROL);
+            PumpUntil([&] { return BeepCount() != beeps; });
+        }
+        Flush();
+        EXPECT_EQ(BeepCount() - beeps, 1);
+        ClipboardMap c = ReadClipboardMap();
+        ASSERT_TRUE(c.hasDib);
+        ASSERT_TRUE(c.hasText);
+        EXPECT_EQ(c.width, kW);
+        EXPECT_EQ(c.height, kH);
+        EXPECT_EQ(c.bits, 32);
+        Capture shot = PrintClient(map);
+        int mismatches = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                COLORREF fromClip = RGB((c.pixels[(size_t)y * kW + x] >> 16) & 0xFF,
+                                        (c.pixels[(size_t)y * kW + x] >> 8) & 0xFF, c.pixels[(size_t)y * kW + x] & 0xFF);
+                mismatches += fromClip != shot.at(x, y) || fromClip != SlotColour(e.at(x, y));
+            }
+        EXPECT_EQ(mismatches, 0);
+        std::string expectedText = LegendText(target, *HitMapModelOf(map), MAP_VIEW_DEFAULT);
+        EXPECT_EQ(c.text, expectedText);
+        for (const std::string& line : ExpectedLegendLines(e))
+            EXPECT_NE(c.text.find("\r\n" + line), std::string::npos) << line;
+    }
+}
+
+// Unlocked, the press gives one beep and opens nothing; a right click on the legend closes
+// a map; a map ends with the main window.
+TEST_F(HitMapTest, UnlockedBeepsLegendRightClickClosesAndEndsWithMain)
+{
+    HWND target = Made(CreatePopup(700, 100, 40, 30));
+    TargetWindow = target;
+    long beeps = BeepCount();
+    EXPECT_EQ(MiddlePressOnReport(), 1);
+    EXPECT_EQ(BeepCount() - beeps, 1);
+    EXPECT_TRUE(ThreadWindowsOfClass(kMapClass).empty());
+
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    POINT p = LegendPoint(map);
+    SendMessageA(map, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageA(map, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    Flush();
+    EXPECT_FALSE(IsWindow(map));
+
+    map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    DestroyWindow(main_);
+    EXPECT_FALSE(IsWindow(map));
+}
