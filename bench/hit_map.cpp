@@ -30,13 +30,9 @@ const char* const kForeignTitle = "bench_hit_map_target";
 // Takes every message of this thread until done() holds; sent messages are answered meanwhile.
 void PumpUntilDone(const std::function<bool()>& done)
 {
-    MSG msg;
     while (!done()) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        Pump();
     }
 }
 

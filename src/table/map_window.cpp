@@ -413,10 +413,8 @@ static LRESULT MapWindow_OnTimer(HWND map, WPARAM id)
 
 static LRESULT MapWindow_OnPaint(HWND map)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(map, &ps);
-    PaintHitMap(map, dc);
-    EndPaint(map, &ps);
+    ScopedPaint paint(map);
+    PaintHitMap(map, paint.get());
     return 0;
 }
 
