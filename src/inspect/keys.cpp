@@ -10,11 +10,15 @@ static const struct {
     {VK_RBUTTON, KM_RBUTTON}, {VK_LBUTTON, KM_LBUTTON},
 };
 
-// One GetKeyboardState instead of a GetKeyState per key: it reads the same thread key state,
-// and under Wine each call is a server round trip (ten of them cost about 0.3 ms a refresh).
+// One GetKeyState, then the whole state at once, instead of a GetKeyState per key: under
+// Wine each call is a server round trip (ten cost about 0.3 ms a refresh). The GetKeyState
+// comes first because, under Wine, it is what brings a background thread's key state up to
+// date with the keyboard (GetKeyboardState alone keeps showing keys pressed while another
+// program had the focus as they were).
 DWORD SampleKeyMask()
 {
     BYTE state[256];
+    GetKeyState(VK_F8);
     if (!GetKeyboardState(state))
         return 0;
     DWORD mask = 0;

@@ -1,5 +1,6 @@
 #include "inspect/keys.h"
 #include "support/support.h"
+#include <thread>
 
 using KeySampling = InspectorTest;
 
@@ -40,4 +41,35 @@ TEST_F(KeySampling, EachBitFollowsTheThreadKeyStateOfItsKey)
         EXPECT_EQ(SampleKeyMask(), held) << "after releasing " << kKeys[i].vk;
         EXPECT_EQ(SampleKeyMask(), byGetKeyState()) << kKeys[i].vk;
     }
+}
+
+// The inspector samples keys while another program has the focus (F8 over a foreign window):
+// a key pressed while a window of another thread is in front must show in the mask too.
+TEST_F(KeySampling, SeesKeysPressedWhileAnotherThreadHasTheFocus)
+{
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND front = nullptr;
+    std::thread other([&] {
+        front = CreatePopup(500, 500, 80, 60);
+        SetForegroundWindow(front);
+        SetFocus(front);
+        SetEvent(ready);
+        MSG msg;
+        while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+        DestroyWindow(front);
+    });
+    WaitForSingleObject(ready, 5000);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front; }));
+    KeyDown(VK_F9);
+    ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_F9) & 0x8000) != 0; }));
+    EXPECT_TRUE(PumpUntil([] { return (SampleKeyMask() & KM_F9) != 0; }, 1000));
+    KeyUp(VK_F9);
+    EXPECT_TRUE(PumpUntil([] { return (SampleKeyMask() & KM_F9) == 0; }, 1000));
+    SetEvent(done);
+    other.join();
+    CloseHandle(ready);
+    CloseHandle(done);
 }
