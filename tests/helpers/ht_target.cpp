@@ -2,7 +2,7 @@
 // from the command line, and which can be told to hang.
 //
 //   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
-//                 [--area l t r b code]... [--garbage-text] [--life ms]
+//                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
 // window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
@@ -10,6 +10,8 @@
 // window); "HtTargetSetArea" (wParam = code, lParam = packed l,t with a 20 x 20 size) adds an area.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
+// --show-delay makes every change of place, size or show state (WM_WINDOWPOSCHANGING) take
+// that long, as a slow program does.
 // The process ends on WM_CLOSE or after --life ms (default 120000).
 #include <windows.h>
 #include <stdlib.h>
@@ -22,6 +24,7 @@ struct Area {
 };
 static std::vector<Area> g_areas;
 static bool g_garbageText;
+static DWORD g_showDelay;
 static UINT g_hangMsg, g_setAreaMsg;
 
 static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
@@ -53,6 +56,10 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
             return 5000;
         }
         break;
+    case WM_WINDOWPOSCHANGING:
+        if (g_showDelay)
+            Sleep(g_showDelay);
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -79,6 +86,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         }
         else if (!strcmp(a, "--garbage-text")) { g_garbageText = true; }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--show-delay") && i + 1 < __argc) { g_showDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");
     g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");

@@ -10,12 +10,6 @@
 
 namespace {
 
-bool UnderWine()
-{
-    HMODULE ntdll = GetModuleHandleA("ntdll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
 std::string OwnExeName()
 {
     char path[MAX_PATH];
@@ -233,9 +227,9 @@ TEST_F(ReportGather, DisabledParentAndAnswers)
 
 TEST_F(ReportGather, SuperclassShowsItsRealClass)
 {
-    if (UnderWine())
-        GTEST_SKIP() << "Wine's RealGetWindowClassA returns the superclass's own name; "
-                        "ReportFormat.OneLineOfEachVariant covers the line";
+    if (RunningOnWine())
+        GTEST_SKIP() << WineDifference::kRealClassOfSuperclass
+                     << "; ReportFormat.OneLineOfEachVariant covers the line";
     WNDCLASSA button;
     ASSERT_TRUE(GetClassInfoA(nullptr, "Button", &button));
     button.lpszClassName = "FancyButton";

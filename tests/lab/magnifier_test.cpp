@@ -110,7 +110,7 @@ TEST_F(Magnifier, CapsLockAddsFourRedAimPixels)
         PumpUntil([] { return (GetKeyState(VK_CAPITAL) & 1) == 0; }, 1000);
     }
     if (!on)
-        GTEST_SKIP() << "CapsLock cannot be toggled by injected input here";
+        GTEST_SKIP() << WineDifference::kCapsLockNotInjected;
 
     MagnifierView v = ViewOf(lab_, 2);
     Capture shot = GrabClientDc(lab_);
@@ -250,4 +250,33 @@ TEST_F(Magnifier, WheelRedrawUsesTheKeysHeldNow)
     KeyUp(VK_CONTROL);
     ASSERT_EQ(LabZoom(lab_), 3);
     EXPECT_GT(CheckViewShowsPattern(lab_, 3, POINT{0, 0}, PW, PH), 300);
+}
+
+// Nothing calls the lab here but the inspector itself: its refresh timer, then (with the timer
+// stopped) a move of its main window.
+TEST_F(Magnifier, FollowsTheCursorThroughTheRefreshAndTheMainWindowsMoves)
+{
+    MagnifierView v = ViewOf(lab_, 2);
+    const POINT stops[] = {{PX + PW / 2, PY + PH / 2}, {PX + 90, PY + 70}};
+    SetTimer(main_, REFRESH_TIMER, REFRESH_MS, nullptr);
+    for (POINT at : stops) {
+        ASSERT_TRUE(PlaceCursor(at.x, at.y));
+        MarkView(lab_);
+        POINT origin = {at.x - PX - v.sw / 2, at.y - PY - v.sh / 2};
+        EXPECT_TRUE(PumpUntil([&] { return !ViewUntouched(lab_); }, 1000)) << "the refresh timer redraws";
+        PumpFor(3 * REFRESH_MS);
+        EXPECT_GT(CheckViewShowsPattern(lab_, 2, origin, PW, PH), 500);
+    }
+    StopTimer();
+    Flush();
+    ASSERT_TRUE(PlaceCursor(PX + 200, PY + 210));
+    MarkView(lab_);
+    PumpFor(5 * REFRESH_MS);
+    ASSERT_TRUE(ViewUntouched(lab_)) << "nothing else redraws the magnifier";
+    RECT r;
+    GetWindowRect(main_, &r);
+    SetWindowPos(main_, nullptr, r.left + 7, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Flush();
+    EXPECT_GT(CheckViewShowsPattern(lab_, 2, POINT{200 - v.sw / 2, 210 - v.sh / 2}, PW, PH), 500);
+    SetWindowPos(main_, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -267,7 +267,7 @@ TEST_F(RegionScanTest, RectangularOverlayOffTheScreenMovesToTheCorner)
     ReleaseDC(probe, dc);
     DestroyWindow(probe);
     if (visible)
-        GTEST_SKIP() << "Wine shows a one-pixel corner of an off-screen window as visible (the L shape covers the move)";
+        GTEST_SKIP() << WineDifference::kOffScreenCornerVisible;
     HWND target = Popup(1300, 100, 30, 20, {{{0, 0, 30, 20}, 7}});
     ExpectOverlayPlacement(target, 1300, "simple", true);
 }
