@@ -224,16 +224,20 @@ TEST_F(ClickActions, LayeredRightPressSetsAlpha128)
 {
     HWND w = MakeTarget();
     Lock(w);
+    int frames = ScriptedMessageCount(w, WM_NCCALCSIZE);
     Right(2035);
     ASSERT_TRUE(HasLayered(w));
+    EXPECT_GT(ScriptedMessageCount(w, WM_NCCALCSIZE), frames) << "frame recalculated when layered";
     BYTE alpha = 0;
     DWORD flags = 0;
     COLORREF key = 0;
     ASSERT_TRUE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
     EXPECT_EQ(alpha, 128);
     EXPECT_EQ(flags & LWA_ALPHA, (DWORD)LWA_ALPHA);
+    frames = ScriptedMessageCount(w, WM_NCCALCSIZE);
     Middle(2035);
     EXPECT_FALSE(HasLayered(w)) << "either press clears it";
+    EXPECT_GT(ScriptedMessageCount(w, WM_NCCALCSIZE), frames) << "frame recalculated when cleared";
     EXPECT_FALSE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
 }
 

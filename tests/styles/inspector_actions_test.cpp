@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "styles/style_boxes.h"
 #include "win/feedback.h"
+#include "winlist/window_list.h"
 
 namespace {
 
@@ -182,6 +183,27 @@ TEST_F(InspectorActions, InjectedPressesReachTheActions)
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(w); }));
     MouseButton(MOUSEEVENTF_RIGHTUP);
     Flush();
+
+    // On the store combo's own part (its button), the locked window's listed id comes back.
+    ScriptedWindowDef childDef;
+    childDef.style = WS_CHILD | WS_VISIBLE;
+    childDef.parent = w;
+    childDef.x = childDef.y = 5;
+    childDef.width = childDef.height = 40;
+    childDef.id = 0x12345;
+    HWND child = CreateScripted(childDef);
+    AddListEntry(child, (LPARAM)Item(ID_STORE));
+    SetWindowLongA(child, GWL_ID, 0x777);
+    TargetWindow = child;
+    GetWindowRect(Item(ID_STORE), &r);
+    ASSERT_TRUE(PlaceCursor(r.right - 4, r.top + 8));
+    Flush();
+    ASSERT_EQ(WindowFromPoint(CursorPos()), Item(ID_STORE));
+    MouseButton(MOUSEEVENTF_RIGHTDOWN);
+    EXPECT_TRUE(PumpUntil([&] { return GetWindowLongA(child, GWL_ID) == 0x2345; })) << "restored from the entry";
+    MouseButton(MOUSEEVENTF_RIGHTUP);
+    Flush();
+    TargetWindow = w;
 
     GetWindowRect(Item(ID_LABSTATIC), &r);
     ASSERT_TRUE(PlaceCursor(r.left + 8, (r.top + r.bottom) / 2));

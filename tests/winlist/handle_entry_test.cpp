@@ -241,6 +241,29 @@ TEST_F(HandleEntry, ChoosingEntriesLocksDeletesStaleOnesAndIgnoresTheEmptyOne)
     DestroyWindow(live);
 }
 
+// A chosen stale entry is matched whole: "…  :  1" begins "…  :  12", listed first, which stays.
+TEST_F(HandleEntry, ChosenStaleEntryGoesAloneNotADeeperOneOfItsHandle)
+{
+    HWND combo = Store();
+    HWND top = MakePopup();
+    HWND parent = top;
+    for (int i = 0; i < 11; ++i)
+        parent = MakeChild(parent, 100 + i, 0, 0);
+    HWND leaf = MakeChild(parent, 0x55);
+    AddListEntry(leaf, (LPARAM)combo);
+    SetParent(leaf, top);
+    AddListEntry(leaf, (LPARAM)combo);
+    const std::vector<std::string> listed = {ExpectedEntry(leaf, 12), ExpectedEntry(leaf, 1)};
+    ASSERT_EQ(ComboEntries(combo), listed);
+    DestroyWindow(top);
+    ASSERT_FALSE(IsWindow(leaf));
+    long beeps = BeepCount();
+    ChooseInStore(main_, 1);
+    EXPECT_EQ(ComboEntries(combo), std::vector<std::string>{listed[0]});
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    ExpectUntouched("a stale entry");
+}
+
 TEST_F(HandleEntry, DropDownRebuildsOnlyWithCtrl)
 {
     HWND combo = Store();
