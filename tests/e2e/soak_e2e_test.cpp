@@ -162,7 +162,15 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
     // cursor away from where the next click would go.
     ASSERT_TRUE(LabOnce(inspector));
     ASSERT_TRUE(RefreshAt(inspector, stops[0]));
+    // A refresh holds a few GDI objects while it runs: the count between refreshes is the
+    // lowest of a few readings.
     Figures start = Measure(inspector);
+    for (int i = 0; i < 5; ++i) {
+        PumpFor(7);
+        Figures again = Measure(inspector);
+        if (again.gdi < start.gdi)
+            start.gdi = again.gdi;
+    }
     DWORD started = GetTickCount();
 
     int labs = 0;
@@ -181,15 +189,17 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
             searches += SearchOnce(inspector, target);
         inspector.Settle();
     }
-    // Whatever a late press left is closed before counting.
+    // Counted once the figures are back: whatever a late press left (a press Wine took twice
+    // may still be scanning) is closed, and a reading taken during a refresh, which holds a few
+    // GDI objects meanwhile, is taken again. Something that leaks never gets back.
     inspector.Settle();
-    EXPECT_TRUE(Await([&] {
-        std::vector<HWND> shapes = inspector.TopLevelOfClass("HTShape");
-        for (HWND s : shapes)
+    Figures end = {};
+    Await([&] {
+        for (HWND s : inspector.TopLevelOfClass("HTShape"))
             PostMessageA(s, WM_CLOSE, 0, 0);
-        return shapes.empty();
-    }));
-    Figures end = Measure(inspector);
+        end = Measure(inspector);
+        return end.windows == start.windows && end.gdi <= start.gdi;
+    }, 5000);
 
     printf("[soak hitscope.exe] %d refreshes, %d scans, %d searches, %d lab windows in %lu ms\n", refreshes, scans,
            searches, labs, (unsigned long)(GetTickCount() - started));

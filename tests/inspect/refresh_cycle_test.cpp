@@ -288,6 +288,48 @@ TEST_F(RefreshCycleTest, CtrlReportsTheWindowBehind)
     DestroyWindow(owner);
 }
 
+// With Ctrl held over a window whose thread is in menu-bar mode, the menu's owner is reported
+// (Wine names the owner there; while a popup menu is open it names the popup instead).
+TEST_F(RefreshCycleTest, CtrlOverAThreadInMenuModeReportsTheMenuOwner)
+{
+    std::atomic<HWND> owner(nullptr), other(nullptr);
+    std::atomic<DWORD> threadId(0);
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread menuThread([&] {
+        HWND o = Popup(700, 300, 200, 150);
+        HMENU menu = CreateMenu();
+        AppendMenuA(menu, MF_STRING, 1, "menu");
+        SetMenu(o, menu);
+        other = Popup(950, 300, 150, 100);
+        owner = o;
+        threadId = GetCurrentThreadId();
+        SetEvent(ready);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        DestroyWindow(other);
+        DestroyWindow(o);
+    });
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+    HoldKey(VK_CONTROL);
+    // The menu bar selected from the keyboard, as Alt does.
+    PostMessageA(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(PumpUntil([&] { return GetGUIThreadInfo(threadId, &info) && info.hwndMenuOwner == owner; }, 2000))
+        << "the thread entered menu-bar mode";
+    RefreshAt(1000, 350);
+    EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)(HWND)owner));
+    KeyUp(VK_CONTROL);
+    Flush();
+    SendMessageTimeoutA(owner, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
+    PostThreadMessageA(threadId, WM_QUIT, 0, 0);
+    menuThread.join();
+}
+
 TEST_F(RefreshCycleTest, F8OverNewWindowAppendsAndSelects)
 {
     HWND w = Popup(700, 300, 200, 150);

@@ -40,7 +40,7 @@ TEST_F(ReportGather, WholeReportOfAFramedChild)
     def.style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME;
     def.parent = parent;
     def.x = 20, def.y = 10, def.width = 240, def.height = 160;
-    def.id = 0x1234;
+    def.id = 0x51234;   // the report shows the low 16 bits
     def.text = "Known\tTarget\r\nX";
     def.areas = {{{0, 0, 240, 160}, 100}};
     HWND child = CreateScripted(def);

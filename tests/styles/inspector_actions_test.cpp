@@ -122,6 +122,17 @@ TEST_F(InspectorActions, RightPressOnLabStaticFlipsCursorProbe)
     EXPECT_EQ(CursorProbeToggle, 0);
     EXPECT_EQ(LabStaticBackground(), plain);
     EXPECT_EQ(ErrorHitToggle, 0);
+
+    // A control is known by the low 16 bits of its id.
+    SetWindowLongA(Item(ID_LABSTATIC), GWL_ID, 0x30000 | ID_LABSTATIC);
+    HWND labStatic = GetDlgItem(main_, 0x30000 | ID_LABSTATIC);
+    ASSERT_NE(labStatic, nullptr);
+    RECT r;
+    GetWindowRect(labStatic, &r);
+    ASSERT_TRUE(PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    SendMessageA(main_, WM_SETCURSOR, (WPARAM)labStatic, MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
+    EXPECT_EQ(CursorProbeToggle, 1) << "id 0x3" << std::hex << ID_LABSTATIC;
+    SetWindowLongA(labStatic, GWL_ID, ID_LABSTATIC);
 }
 
 // " HTLab **", middle press: the error flag flips with a beep; default processing.
