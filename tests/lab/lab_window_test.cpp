@@ -254,8 +254,7 @@ TEST_F(LabWindow, MarginStepsDownToOneAndRecalculatesTheFrame)
     // The first column of the white band at the left, well below the top band.
     POINT band = {std.left, wr.top + 200};
     ASSERT_TRUE(PlaceCursor(band.x, band.y));
-    if (DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(band)) != HTNOWHERE)
-        GTEST_SKIP() << "the default hit-test does not answer HTNOWHERE in the margin here";
+    ASSERT_EQ(DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(band)), HTNOWHERE) << "the margin is no part of the frame";
     int margin = Caption();
     for (int i = 0; i < Caption() + 3; ++i) {
         EXPECT_EQ(WheelAt(lab_, band, 120), 0);
@@ -361,8 +360,7 @@ TEST_F(LabWindow, MarginAtTheTopStaysAt65535)
     // The whole inside is margin now.
     POINT mid = {wr.left + 200, wr.top + 250};
     ASSERT_TRUE(PlaceCursor(mid.x, mid.y));
-    if (DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(mid)) != HTNOWHERE)
-        GTEST_SKIP() << "the default hit-test does not answer HTNOWHERE inside a huge margin here";
+    ASSERT_EQ(DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(mid)), HTNOWHERE) << "a huge margin is no part of the frame";
     WheelAt(lab_, mid, -120);
     EXPECT_EQ(UserData(lab_), (0xFFFFu << 16) | 2);
     WheelAt(lab_, mid, -120);
@@ -464,12 +462,18 @@ std::thread MoveByThenEnter(POINT from)
     });
 }
 
-// A rectangle on the screen: a box's or the strip's, or the lab window's own.
 RECT ScreenRectOf(HWND w)
 {
     RECT r;
     GetWindowRect(w, &r);
     return r;
+}
+
+// Where a window stands: a child in the lab's client area (a move of the lab moves it on the
+// screen, not there), the lab on the screen.
+RECT PlaceOf(HWND w)
+{
+    return (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? ChildRect(w) : ScreenRectOf(w);
 }
 }  // namespace
 
@@ -497,11 +501,12 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RECT before = ScreenRectOf(c.moved);
+        RECT before = PlaceOf(c.moved);
         POINT over = LabToScreen(lab_, c.at.x, c.at.y);
         if (c.moved == box) {
             // The box may have moved in an earlier case: aim at its corner again.
-            over = POINT{before.left + 10, before.top + 10};
+            RECT onScreen = ScreenRectOf(box);
+            over = POINT{onScreen.left + 10, onScreen.top + 10};
         }
         // The system's loop takes the last message's position as its anchor.
         ASSERT_TRUE(PlaceCursor(over.x, over.y));
@@ -529,7 +534,7 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
         SendMessageA(lab_, WM_NCMOUSEMOVE, HTCAPTION, PackPoint(over));
         mover.join();
         Flush();
-        RECT after = ScreenRectOf(c.moved);
+        RECT after = PlaceOf(c.moved);
         if (c.sizes) {
             EXPECT_EQ(after.left, before.left);
             EXPECT_EQ(after.top, before.top);
@@ -559,8 +564,8 @@ TEST_F(LabWindow, LeftPressDragsABoxOnlyWhereItOverlapsTheStrip)
     } cases[] = {{"above the strip", -10, false}, {"over the strip", 5, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RECT before = ScreenRectOf(box);
-        POINT at = {before.left + 10, strip.top + c.dyFromStripTop};
+        RECT before = PlaceOf(box);
+        POINT at = {ScreenRectOf(box).left + 10, strip.top + c.dyFromStripTop};
         // The system's loop takes the last message's position as its anchor.
         ASSERT_TRUE(PlaceCursor(at.x, at.y));
         Flush();
@@ -568,7 +573,7 @@ TEST_F(LabWindow, LeftPressDragsABoxOnlyWhereItOverlapsTheStrip)
         SetCursorMessageAt(lab_, at, WM_LBUTTONDOWN);
         mover.join();
         Flush();
-        RECT after = ScreenRectOf(box);
+        RECT after = PlaceOf(box);
         EXPECT_EQ(after.left - before.left, c.drags ? 30 : 0);
         EXPECT_EQ(after.top - before.top, c.drags ? 20 : 0);
     }

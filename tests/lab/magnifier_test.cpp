@@ -109,8 +109,7 @@ TEST_F(Magnifier, CapsLockAddsFourRedAimPixels)
         TapKey(VK_CAPITAL);
         PumpUntil([] { return (GetKeyState(VK_CAPITAL) & 1) == 0; }, 1000);
     }
-    if (!on)
-        GTEST_SKIP() << WineDifference::kCapsLockNotInjected;
+    ASSERT_TRUE(on) << "an injected CapsLock toggles it";
 
     MagnifierView v = ViewOf(lab_, 2);
     Capture shot = GrabClientDc(lab_);

@@ -516,14 +516,11 @@ bool RunningOnWine()
 }
 
 namespace WineDifference {
-const char* const kPrintWindowIsWmPrint =
-    "Wine's PrintWindow is plain WM_PRINT: no frame, no children, nothing across processes";
 const char* const kRealClassOfSuperclass =
     "Wine's RealGetWindowClassA returns the superclass's own name (Windows returns the base class)";
 const char* const kForeignGetIcon = "this Wine fails WM_GETICON sent to another process (Windows answers it)";
 const char* const kOffScreenCornerVisible =
     "Wine shows a one-pixel corner of an off-screen window as visible (the L shape covers the move)";
-const char* const kCapsLockNotInjected = "CapsLock cannot be toggled by injected input here";
 const char* const kNoPerMonitorV2 = "Wine 8 has no PerMonitorV2 and does not go on to the manifest's PerMonitor";
 const char* const kDpiUnscaled = "every process here is per-monitor aware without a manifest (Wine without DPI scaling)";
 }  // namespace WineDifference

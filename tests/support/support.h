@@ -145,11 +145,9 @@ bool RunningOnWine();
 // Why a case cannot run here: each names a measured Wine difference, and the cases that skip
 // cover the same logic another way.
 namespace WineDifference {
-extern const char* const kPrintWindowIsWmPrint;
 extern const char* const kRealClassOfSuperclass;
 extern const char* const kForeignGetIcon;
 extern const char* const kOffScreenCornerVisible;
-extern const char* const kCapsLockNotInjected;
 extern const char* const kNoPerMonitorV2;
 extern const char* const kDpiUnscaled;
 }  // namespace WineDifference

@@ -154,8 +154,7 @@ TEST_F(HandleEntry, SmallAndCapitalLettersNameTheSameWindow)
 {
     std::vector<HWND> made;
     HWND target = MakePopupWithLetterInHandle(made);
-    if (!target)
-        GTEST_SKIP() << "no window handle with a letter in it came up";
+    ASSERT_NE(target, nullptr) << "a window handle with a letter in it comes up";
     std::string handle = Hex8(target);
     std::string mixed = handle;
     for (size_t i = 0; i < mixed.size(); i += 2)
