@@ -24,8 +24,12 @@ const char* ScanLabel(int use_sm) { return use_sm ? "sm  " : "dwp"; }
 bool ProbeMatches(HWND target, int x, int y, int use_sm, int code)
 {
     LPARAM lp = PackPoint(x, y);
-    if (!use_sm)
-        return (int)DefWindowProcA(target, WM_NCHITTEST, 0, lp) == code;
+    if (!use_sm) {
+        // A handle that is no longer a window answers HTNOWHERE: a target that died during the
+        // row gives that answer for pixels it no longer has.
+        int answer = (int)DefWindowProcA(target, WM_NCHITTEST, 0, lp);
+        return answer == code && (answer != HTNOWHERE || IsWindow(target));
+    }
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutA(target, WM_NCHITTEST, 0, lp, SMTO_ABORTIFHUNG, kProbeTimeoutMs, &answer))
         return false;

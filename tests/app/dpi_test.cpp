@@ -138,17 +138,6 @@ TEST(DpiAwarenessManifest, SystemParserReadsBothSettings)
     EXPECT_EQ(aware, L"true/pm");
 }
 
-namespace {
-
-// Wine's ntdll exports its version; Windows' does not.
-bool RunningOnWine()
-{
-    HMODULE ntdll = GetModuleHandleA("ntdll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-}  // namespace
-
 TEST(DpiAwarenessProcess, MainWindowOfRunningHitScopeIsPerMonitorAware)
 {
     auto windowContext = User32Function<GetWindowDpiAwarenessContextFn>("GetWindowDpiAwarenessContext");
@@ -180,9 +169,9 @@ TEST(DpiAwarenessProcess, MainWindowOfRunningHitScopeIsPerMonitorAware)
         return;
     }
     if (ownAwareness == AWARENESS_PER_MONITOR)
-        GTEST_SKIP() << "every process here is per-monitor aware without a manifest (Wine without DPI scaling)";
+        GTEST_SKIP() << WineDifference::kDpiUnscaled;
     if (RunningOnWine())
-        GTEST_SKIP() << "Wine 8 has no PerMonitorV2 and does not go on to the manifest's PerMonitor";
+        GTEST_SKIP() << WineDifference::kNoPerMonitorV2;
     // Windows 10 before 1703: the manifest's second choice.
     EXPECT_EQ(ownAwareness, AWARENESS_UNAWARE);
     EXPECT_EQ(awareness, AWARENESS_PER_MONITOR) << "context " << (INT_PTR)context;

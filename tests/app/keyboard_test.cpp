@@ -1,26 +1,29 @@
-// Keyboard navigation among the controls, through the run's own message loop filter.
+// Keyboard navigation among the controls, through the run's own message loop.
 #include "support/support.h"
+#include "app/startup.h"
 #include "app/state.h"
 #include <vector>
 
+namespace {
+// Ends the inspector's loop once this thread has had no input for a few ticks.
+int g_idleTicks;
+void CALLBACK QuitWhenIdle(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_idleTicks = GetQueueStatus(QS_INPUT) ? 0 : g_idleTicks + 1;
+    if (g_idleTicks >= 3)
+        PostQuitMessage(0);
+}
+}  // namespace
+
 class KeyboardTest : public InspectorTest {
 protected:
-    // Pumps as the inspector's loop does: IsDialogMessageA first.
+    // Runs the inspector's own message loop until the injected keys are handled.
     void DialogPump()
     {
-        MSG msg;
-        for (int idle = 0; idle < 3;) {
-            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ++idle;
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-                continue;
-            }
-            idle = 0;
-            if (IsDialogMessageA(main_, &msg))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        g_idleTicks = 0;
+        UINT_PTR timer = SetTimer(nullptr, 0, 10, QuitWhenIdle);
+        RunMessageLoop(main_);
+        KillTimer(nullptr, timer);
     }
     int FocusedControlId()
     {
@@ -82,4 +85,20 @@ TEST_F(KeyboardTest, SpaceOnAFocusedBoxActsAsAClick)
     Press(VK_SPACE);
     EXPECT_EQ(Check(ID_TIMERBOX), 0);
     EXPECT_FALSE(KillTimer(main_, REFRESH_TIMER)) << "the refresh timer was stopped by the click";
+}
+
+// The dialog keys that would end a dialog box leave the main window open.
+TEST_F(KeyboardTest, EnterAndEscLeaveTheMainWindowOpen)
+{
+    SetForegroundWindow(main_);
+    SetFocus(Item(ID_LOCK));
+    DialogPump();
+    ASSERT_EQ(FocusedControlId(), ID_LOCK);
+    for (WORD vk : {VK_RETURN, VK_ESCAPE}) {
+        Press(vk);
+        EXPECT_TRUE(IsWindow(main_) && IsWindowVisible(main_)) << "key " << vk;
+        EXPECT_EQ(Check(ID_LOCK), 0) << "key " << vk;
+    }
+    Press(VK_TAB);
+    EXPECT_EQ(FocusedControlId(), ID_FIRSTSTYLE) << "the loop still moves the focus";
 }

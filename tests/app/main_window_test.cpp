@@ -6,6 +6,12 @@
 
 class MainWindowTest : public InspectorTest {};
 
+// Bits the window manager adds on its own: WS_VISIBLE when the window is shown, and
+// WS_CLIPSIBLINGS, which every top-level window gets at creation. WS_EX_WINDOWEDGE comes with a
+// dialog-modal or thick frame. Everything else must be exactly as designed.
+const DWORD kShownTopLevelBits = WS_VISIBLE | WS_CLIPSIBLINGS;
+const DWORD kFrameEdgeBits = WS_EX_WINDOWEDGE;
+
 TEST_F(MainWindowTest, StandsTopmostAtItsPlaceWithACaptionWithoutButtons)
 {
     RECT r;
@@ -17,11 +23,12 @@ TEST_F(MainWindowTest, StandsTopmostAtItsPlaceWithACaptionWithoutButtons)
     EXPECT_EQ(ClassOf(main_), "HitTester");
 
     DWORD style = (DWORD)GetWindowLongA(main_, GWL_STYLE);
-    DWORD designed = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    EXPECT_EQ(style & designed, designed);
+    const DWORD designed = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    static_assert(designed == 0x82C30000, "the main window's style word");
+    EXPECT_EQ(style & ~kShownTopLevelBits, designed) << std::hex << style;
     EXPECT_EQ(style & WS_SYSMENU, 0u) << "no system menu, so no caption buttons";
     DWORD ex = (DWORD)GetWindowLongA(main_, GWL_EXSTYLE);
-    EXPECT_EQ(ex & (WS_EX_DLGMODALFRAME | WS_EX_TOPMOST), (DWORD)(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST));
+    EXPECT_EQ(ex & ~kFrameEdgeBits, (DWORD)(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST)) << std::hex << ex;
     EXPECT_EQ(GetClassLongA(main_, GCL_STYLE), 0u);
     EXPECT_EQ(GetClassLongPtrA(main_, GCLP_HICON), 0);
 
@@ -103,8 +110,7 @@ TEST_F(MainWindowTest, AllControlsMatchTheirTablesInCreationOrder)
             EXPECT_EQ(WindowText(c), e.text);
         }
         DWORD style = (DWORD)GetWindowLongA(c, GWL_STYLE);
-        EXPECT_EQ(style & e.style, e.style) << std::hex << style;
-        EXPECT_EQ(style & WS_DISABLED, e.style & WS_DISABLED) << std::hex << style;
+        EXPECT_EQ(style, e.style) << std::hex << style;
         EXPECT_EQ(GetWindowLongA(c, GWL_EXSTYLE) & ~(WS_EX_NOPARENTNOTIFY), 0);
         RECT r;
         GetWindowRect(c, &r);
@@ -117,6 +123,10 @@ TEST_F(MainWindowTest, AllControlsMatchTheirTablesInCreationOrder)
         }
         EXPECT_EQ((HFONT)SendMessageA(c, WM_GETFONT, 0, 0), TahomaFont);
     }
+    LOGFONTA font = {};
+    ASSERT_EQ(GetObjectA(TahomaFont, sizeof font, &font), (int)sizeof font);
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_STREQ(font.lfFaceName, "Tahoma");
 
     // The combo's 190 is its height with the list dropped down.
     // 190 is the combo's height with the list dropped down. Without CBS_NOINTEGRALHEIGHT the
@@ -193,9 +203,11 @@ TEST_F(MainWindowTest, EachClickOnTheLabStaticOpensOneMoreTopmostLabWindow)
         GetWindowRect(lab, &lr);
         EXPECT_EQ(lr.right - lr.left, 450);
         EXPECT_EQ(lr.bottom - lr.top, 400);
-        EXPECT_TRUE(GetWindowLongA(lab, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        EXPECT_EQ((DWORD)GetWindowLongA(lab, GWL_EXSTYLE) & ~kFrameEdgeBits, (DWORD)WS_EX_TOPMOST);
         EXPECT_EQ(WindowText(lab), "HTLab");
-        EXPECT_EQ(GetWindowLongA(lab, GWL_STYLE) & WS_SYSMENU, 0);
+        DWORD style = (DWORD)GetWindowLongA(lab, GWL_STYLE);
+        EXPECT_EQ(style & ~kShownTopLevelBits, 0x92C70000 & ~kShownTopLevelBits) << std::hex << style;
+        EXPECT_NE(style & WS_VISIBLE, 0u);
         DestroyWindow(lab);
     }
 }

@@ -92,8 +92,25 @@ TEST(RestartTest, ARestartRebuildsTheMainWindowFromWhatTheUserLeft)
             g_ticks.clear();
             g_mainProc = (WNDPROC)SetWindowLongPtrA(main, GWLP_WNDPROC, (LONG_PTR)CountTicks);
         },
-        [&] {},  // let the refresh run for a while
-        [&] {},
+        [&] {
+            // Tab and Space through the loop's dialog filter, which must know the new window.
+            HWND main = FindMain();
+            SetForegroundWindow(main);
+            SetFocus(GetDlgItem(main, ID_LOCK));
+            TapKey(VK_TAB);
+        },
+        [&] {
+            HWND main = FindMain();
+            EXPECT_EQ(GetFocus(), GetDlgItem(main, ID_FIRSTSTYLE)) << "Tab after the restart";
+            EXPECT_EQ(SendDlgItemMessageA(main, ID_LOCK, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+            SetFocus(GetDlgItem(main, ID_LOCK));
+            TapKey(VK_SPACE);
+        },
+        [&] {
+            HWND main = FindMain();
+            EXPECT_EQ(SendDlgItemMessageA(main, ID_LOCK, BM_GETCHECK, 0, 0), BST_CHECKED) << "Space after the restart";
+            SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_UNCHECKED, 0);
+        },
         [&] {
             HWND main = FindMain();
             EXPECT_GE(g_ticks.size(), 8u) << "refresh at 20 ms again";

@@ -440,11 +440,6 @@ HWND ScriptedAt(int x, int y, int width, int height, const std::vector<HitArea>&
     return CreateScripted(def);
 }
 
-static bool RunningOnWine()
-{
-    return GetProcAddress(GetModuleHandleA("ntdll"), "wine_get_version") != nullptr;
-}
-
 LRESULT ForeignDefaultAnswer(HWND w, POINT p)
 {
     return RunningOnWine() ? HTNOWHERE : DefWindowProcA(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));

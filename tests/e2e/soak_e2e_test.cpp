@@ -1,10 +1,10 @@
 // Soak: the inspector run long, nothing may grow. Two views of the same load:
 //  - hitscope.exe from outside: refreshes with the cursor crossing many windows, region scans
 //    and rare code searches of small targets, lab windows opened and closed. USER objects are
-//    the inspector's windows counted by process id; GDI objects come from GetGuiResources
-//    where the platform gives them (under Wine it returns 0).
-//  - the same procedures in this process, where the RAII holders' count (GdiLiveCount) stands
-//    for the GDI objects the platform does not count, and this thread's windows are counted.
+//    the inspector's windows counted by process id; GDI objects are the process's live GDI
+//    handles (GdiObjectCount: GetGuiResources, or under Wine the process's handle table).
+//  - the same procedures in this process, with this process's GDI handles and this thread's
+//    windows counted, and the RAII holders' own count (GdiLiveCount) besides.
 // scripts/test runs a short version; scripts/soak sets HITSCOPE_SOAK=full for the long one.
 #include "e2e/inspector_process.h"
 #include "app/main_window.h"
@@ -70,15 +70,16 @@ HWND SmallTarget()
 
 struct Figures {
     int windows;
-    DWORD gdi, user;
+    long gdi;
+    DWORD user;
 };
 
 Figures Measure(const InspectorProcess& inspector)
 {
-    Figures f = {inspector.WindowCount(), 0, 0};
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, inspector.pid());
+    Figures f = {inspector.WindowCount(), -1, 0};
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, inspector.pid());
     if (process) {
-        f.gdi = GetGuiResources(process, GR_GDIOBJECTS);
+        f.gdi = GdiObjectCount(process);
         f.user = GetGuiResources(process, GR_USEROBJECTS);
         CloseHandle(process);
     }
@@ -161,7 +162,15 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
     // cursor away from where the next click would go.
     ASSERT_TRUE(LabOnce(inspector));
     ASSERT_TRUE(RefreshAt(inspector, stops[0]));
+    // A refresh holds a few GDI objects while it runs: the count between refreshes is the
+    // lowest of a few readings.
     Figures start = Measure(inspector);
+    for (int i = 0; i < 5; ++i) {
+        PumpFor(7);
+        Figures again = Measure(inspector);
+        if (again.gdi < start.gdi)
+            start.gdi = again.gdi;
+    }
     DWORD started = GetTickCount();
 
     int labs = 0;
@@ -180,21 +189,22 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
             searches += SearchOnce(inspector, target);
         inspector.Settle();
     }
-    // Whatever a late press left is closed before counting.
+    // Counted once the figures are back: whatever a late press left (a press Wine took twice
+    // may still be scanning) is closed, and a reading taken during a refresh, which holds a few
+    // GDI objects meanwhile, is taken again. Something that leaks never gets back.
     inspector.Settle();
-    EXPECT_TRUE(Await([&] {
-        std::vector<HWND> shapes = inspector.TopLevelOfClass("HTShape");
-        for (HWND s : shapes)
+    Figures end = {};
+    Await([&] {
+        for (HWND s : inspector.TopLevelOfClass("HTShape"))
             PostMessageA(s, WM_CLOSE, 0, 0);
-        return shapes.empty();
-    }));
-    Figures end = Measure(inspector);
+        end = Measure(inspector);
+        return end.windows == start.windows && end.gdi <= start.gdi;
+    }, 5000);
 
     printf("[soak hitscope.exe] %d refreshes, %d scans, %d searches, %d lab windows in %lu ms\n", refreshes, scans,
            searches, labs, (unsigned long)(GetTickCount() - started));
-    printf("[soak hitscope.exe] windows %d -> %d; GetGuiResources gdi %lu -> %lu, user %lu -> %lu\n", start.windows,
-           end.windows, (unsigned long)start.gdi, (unsigned long)end.gdi, (unsigned long)start.user,
-           (unsigned long)end.user);
+    printf("[soak hitscope.exe] windows %d -> %d; GDI objects %ld -> %ld, GetGuiResources user %lu -> %lu\n",
+           start.windows, end.windows, start.gdi, end.gdi, (unsigned long)start.user, (unsigned long)end.user);
     // Every refresh is seen. A scan or search whose key Wine lost is not counted; most of them
     // must have run for the figures to mean something.
     EXPECT_EQ(refreshes, load.refreshes);
@@ -202,6 +212,7 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
     EXPECT_GE(searches * 2, load.searches);
     EXPECT_EQ(labs, load.labs);
     EXPECT_EQ(end.windows, start.windows);
+    ASSERT_GE(start.gdi, 0) << "the inspector's GDI objects cannot be counted";
     EXPECT_LE(end.gdi, start.gdi);
     EXPECT_LE(end.user, start.user);
     for (HWND w : grid)
@@ -243,7 +254,8 @@ TEST_F(InProcessSoak, ProceduresReleaseEverything)
     Flush();
     long gdiStart = GdiLiveCount();
     int windowsStart = ThreadWindowCount();
-    DWORD guiStart = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    long objectsStart = GdiObjectCount(GetCurrentProcess());
+    ASSERT_GT(objectsStart, 0) << "this process's GDI objects cannot be counted";
     DWORD started = GetTickCount();
 
     for (int i = 0; i < load.refreshes; ++i) {
@@ -268,17 +280,33 @@ TEST_F(InProcessSoak, ProceduresReleaseEverything)
     Flush();
     long gdiEnd = GdiLiveCount();
     int windowsEnd = ThreadWindowCount();
-    DWORD guiEnd = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    long objectsEnd = GdiObjectCount(GetCurrentProcess());
     printf("[soak in process] %d refreshes, %d scans, %d searches, %d lab windows in %lu ms\n", load.refreshes,
            load.scans, load.searches, load.labs, (unsigned long)(GetTickCount() - started));
-    printf("[soak in process] GdiLiveCount %ld -> %ld; windows %d -> %d; GetGuiResources gdi %lu -> %lu\n", gdiStart,
-           gdiEnd, windowsStart, windowsEnd, (unsigned long)guiStart, (unsigned long)guiEnd);
+    printf("[soak in process] GdiLiveCount %ld -> %ld; windows %d -> %d; GDI objects %ld -> %ld\n", gdiStart,
+           gdiEnd, windowsStart, windowsEnd, objectsStart, objectsEnd);
     EXPECT_EQ(gdiEnd, gdiStart);
     EXPECT_EQ(windowsEnd, windowsStart);
-    EXPECT_LE(guiEnd, guiStart);
+    EXPECT_LE(objectsEnd, objectsStart);
     for (HWND w : grid)
         DestroyWindow(w);
     DestroyWindow(target);
 }
 
 }  // namespace
+
+// The census the soaks rely on sees objects come and go (a leak would show).
+TEST(GdiCensus, CountsObjectsMadeAndDeleted)
+{
+    HDC warmUp = CreateCompatibleDC(nullptr);
+    DeleteDC(warmUp);
+    long before = GdiObjectCount(GetCurrentProcess());
+    ASSERT_GT(before, 0);
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 10; ++i)
+        brushes.push_back(CreateSolidBrush(RGB(i, 2 * i, 3 * i)));
+    EXPECT_EQ(GdiObjectCount(GetCurrentProcess()), before + 10);
+    for (HBRUSH b : brushes)
+        DeleteObject(b);
+    EXPECT_EQ(GdiObjectCount(GetCurrentProcess()), before);
+}

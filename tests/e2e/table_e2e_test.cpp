@@ -43,13 +43,16 @@ TEST(E2eTable, ScanOfAForeignWindowByItsOwnAnswers)
     ASSERT_TRUE(PlaceCursor(row.x, row.y));
     inspector.PressKey(VK_F8);
     // The shape window over the target (under Wine a press is now and then taken twice, and a
-    // second scan, of whatever is locked then, leaves another one elsewhere).
+    // second scan, of whatever is locked then, leaves another one elsewhere). The inspector
+    // gives the window its region just after creating it: a shape is taken once it has one.
     RECT client = ClientOnScreen(target), window, shapeRect;
     HWND shape = nullptr;
     ASSERT_TRUE(Await([&] {
+        HRGN probe = CreateRectRgn(0, 0, 0, 0);
         for (HWND s : inspector.TopLevelOfClass("HTShape"))
-            if (GetWindow(s, GW_OWNER) == target)
+            if (GetWindow(s, GW_OWNER) == target && GetWindowRgn(s, probe) != ERROR)
                 shape = s;
+        DeleteObject(probe);
         return shape != nullptr;
     }, 10000));
     GetWindowRect(target, &window);

@@ -2,7 +2,8 @@
 // from the command line, and which can be told to hang.
 //
 //   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
-//                 [--area l t r b code]... [--garbage-text] [--life ms]
+//                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
+//                 [--area-delay ms]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
 // window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
@@ -10,6 +11,10 @@
 // window); "HtTargetSetArea" (wParam = code, lParam = packed l,t with a 20 x 20 size) adds an area.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
+// --area-delay makes every answer from an area to another thread's question take that long (a
+// slow window's hit-test).
+// --show-delay makes every change of place, size or show state (WM_WINDOWPOSCHANGING) take
+// that long, as a slow program does.
 // The process ends on WM_CLOSE or after --life ms (default 120000).
 #include <windows.h>
 #include <stdlib.h>
@@ -22,6 +27,8 @@ struct Area {
 };
 static std::vector<Area> g_areas;
 static bool g_garbageText;
+static DWORD g_showDelay;
+static DWORD g_areaDelay;
 static UINT g_hangMsg, g_setAreaMsg;
 
 static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
@@ -41,8 +48,13 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         GetWindowRect(w, &wr);
         int x = (short)LOWORD(lp) - wr.left, y = (short)HIWORD(lp) - wr.top;
         for (const Area& a : g_areas)
-            if (x >= a.r.left && x < a.r.right && y >= a.r.top && y < a.r.bottom)
+            if (x >= a.r.left && x < a.r.right && y >= a.r.top && y < a.r.bottom) {
+                // Only questions from elsewhere: the window manager's own hit-tests for the
+                // mouse over this window would otherwise hold up the questions behind them.
+                if (g_areaDelay && InSendMessage())
+                    Sleep(g_areaDelay);
                 return a.code;
+            }
         break;
     }
     case WM_GETTEXT:
@@ -52,6 +64,10 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
                 out[i] = (char)(i % 3 == 0 ? '\t' : i % 3 == 1 ? 0xE9 : 'A');
             return 5000;
         }
+        break;
+    case WM_WINDOWPOSCHANGING:
+        if (g_showDelay)
+            Sleep(g_showDelay);
         break;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -79,6 +95,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         }
         else if (!strcmp(a, "--garbage-text")) { g_garbageText = true; }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--area-delay") && i + 1 < __argc) { g_areaDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--show-delay") && i + 1 < __argc) { g_showDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");
     g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");

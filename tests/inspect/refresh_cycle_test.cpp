@@ -1,6 +1,7 @@
 // The refresh cycle end to end: which window it reports, locking by F8 and F9, the Ctrl
 // substitute, a vanished target, the key drag, a hung window, and no painting at rest.
 #include "app/state.h"
+#include "inspect/keys.h"
 #include "inspect/refresh.h"
 #include "report_lines.h"
 #include "support/support.h"
@@ -26,16 +27,20 @@ protected:
         def.areas = std::move(areas);
         return CreateScripted(def);
     }
-    // Holds the key down, runs one cycle, and lets a second thread release the key a little
-    // later; returns whether the cycle was still waiting when the key went up.
-    bool CycleWhileKeyHeld(WORD vk)
+    // Holds the key (and alsoHeld, if any) down, runs one cycle, and lets a second thread
+    // release them a little later; returns whether the cycle was still waiting when they went up.
+    bool CycleWhileKeyHeld(WORD vk, WORD alsoHeld = 0)
     {
+        if (alsoHeld)
+            HoldKey(alsoHeld);
         HoldKey(vk);
         std::atomic<bool> released(false);
         std::thread releaser([&] {
             Sleep(150);
             released = true;
             KeyUp(vk);
+            if (alsoHeld)
+                KeyUp(alsoHeld);
         });
         RefreshCycle(main_, 0);
         bool waited = released;
@@ -126,17 +131,97 @@ TEST_F(RefreshCycleTest, VanishedTargetBeepsOnceAndIsReplaced)
     }
 }
 
+// Lines 1 and 2 are the locked window's too: its process and thread ids and its executable,
+// also with the cursor over another process's window.
 TEST_F(RefreshCycleTest, LockedReportsTargetWhereverTheCursorIs)
 {
     HWND target = Popup(700, 300, 100, 100);
     HWND other = Popup(900, 300, 100, 100);
+    ForeignTarget foreign("--rect 700 480 200 150");
+    ASSERT_NE(foreign.window(), nullptr);
     TargetWindow = target;
     SendMessageA(Item(ID_LOCK), BM_SETCHECK, BST_CHECKED, 0);
-    RefreshAt(950, 350);
-    EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)target));
+    char ids[48];
+    wsprintfA(ids, "    pid: %d    tid: %d", (int)GetCurrentProcessId(), (int)GetCurrentThreadId());
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string exe = path;
+    exe = "<" + exe.substr(exe.find_last_of("\\/") + 1) + ">";
+    for (POINT at : {POINT{950, 350}, POINT{780, 550}}) {
+        SCOPED_TRACE(testing::Message() << "cursor at " << at.x << ", " << at.y);
+        std::vector<std::string> lines = RefreshAt(at.x, at.y);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)target));
+        EXPECT_NE(lines[0].find(ids), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find(exe), std::string::npos) << lines[1];
+    }
     EXPECT_TRUE(IsWindow(other));
     DestroyWindow(target);
     DestroyWindow(other);
+}
+
+// While locked, F9 takes the menu of the window under the cursor, and F8 on the target runs a
+// rare code search after which the cycle ends: no report written, no style box touched.
+TEST_F(RefreshCycleTest, LockedCommandsActOnTheWindowUnderTheCursor)
+{
+    HWND target = Popup(700, 300, 200, 150, {{{5, 2, 6, 3}, 100}});
+    HWND withMenu = Popup(950, 300, 150, 100);
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, 1, "menu");
+    ASSERT_TRUE(SetMenu(withMenu, menu));
+    TargetWindow = target;
+    SendMessageA(Item(ID_LOCK), BM_SETCHECK, BST_CHECKED, 0);
+    ASSERT_TRUE(PlaceCursor(1000, 360));
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F9));
+    EXPECT_EQ(GetMenu(target), menu);
+    SetMenu(withMenu, nullptr);
+
+    RareCode = 0;
+    SetWindowTextA(Item(ID_REPORT), "before the search");
+    const int thickFrameBox = 2009;
+    SendMessageA(Item(thickFrameBox), BM_SETCHECK, BST_CHECKED, 0);
+    ASSERT_TRUE(PlaceCursor(700, 300));
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F8));
+    EXPECT_EQ(RareCode, 100);
+    EXPECT_EQ(Report(), "before the search");
+    EXPECT_EQ(Check(thickFrameBox), BST_CHECKED);
+    DestroyWindow(target);
+    DestroyWindow(withMenu);
+}
+
+// What SampleKeyMask reads comes from the keys and buttons really held, one bit each.
+TEST_F(RefreshCycleTest, EachHeldKeyOrButtonSetsItsOwnBit)
+{
+    HWND pad = Popup(700, 300, 200, 150);
+    ASSERT_TRUE(PlaceCursor(750, 350));
+    const struct {
+        WORD vk;
+        DWORD bit;
+    } keys[] = {
+        {VK_LEFT, KM_LEFT}, {VK_DOWN, KM_DOWN}, {VK_MENU, KM_ALT}, {VK_SHIFT, KM_SHIFT},
+        {VK_CONTROL, KM_CONTROL}, {VK_F9, KM_F9}, {VK_F8, KM_F8},
+    };
+    for (const auto& k : keys) {
+        HoldKey(k.vk);
+        EXPECT_EQ(SampleKeyMask(), k.bit) << "key " << k.vk;
+        KeyUp(k.vk);
+        PumpUntil([&] { return (GetKeyState(k.vk) & 0x8000) == 0; }, 1000);
+    }
+    const struct {
+        DWORD down, up, bit;
+    } buttons[] = {
+        {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, KM_LBUTTON},
+        {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, KM_RBUTTON},
+        {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, KM_MBUTTON},
+    };
+    for (const auto& b : buttons) {
+        MouseButton(b.down);
+        Flush();
+        EXPECT_EQ(SampleKeyMask(), b.bit) << "button " << b.bit;
+        MouseButton(b.up);
+        Flush();
+    }
+    DestroyWindow(pad);
 }
 
 TEST_F(RefreshCycleTest, CtrlReportsTheWindowBehind)
@@ -193,8 +278,56 @@ TEST_F(RefreshCycleTest, CtrlReportsTheWindowBehind)
     EXPECT_EQ(Check(ID_LOCK), BST_UNCHECKED) << "Ctrl never locks";
     KeyUp(VK_CONTROL);
     Flush();
+
+    // Ctrl+F8 locks the window Ctrl reports.
+    ASSERT_TRUE(PlaceCursor(ownedRect.left + 10, ownedRect.top + 10));
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F8, VK_CONTROL));
+    EXPECT_EQ(Check(ID_LOCK), BST_CHECKED);
+    EXPECT_EQ(TargetWindow, owner) << "Ctrl+F8 locks the owner";
     DestroyWindow(comboParent);
     DestroyWindow(owner);
+}
+
+// With Ctrl held over a window whose thread is in menu-bar mode, the menu's owner is reported
+// (Wine names the owner there; while a popup menu is open it names the popup instead).
+TEST_F(RefreshCycleTest, CtrlOverAThreadInMenuModeReportsTheMenuOwner)
+{
+    std::atomic<HWND> owner(nullptr), other(nullptr);
+    std::atomic<DWORD> threadId(0);
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread menuThread([&] {
+        HWND o = Popup(700, 300, 200, 150);
+        HMENU menu = CreateMenu();
+        AppendMenuA(menu, MF_STRING, 1, "menu");
+        SetMenu(o, menu);
+        other = Popup(950, 300, 150, 100);
+        owner = o;
+        threadId = GetCurrentThreadId();
+        SetEvent(ready);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        DestroyWindow(other);
+        DestroyWindow(o);
+    });
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+    HoldKey(VK_CONTROL);
+    // The menu bar selected from the keyboard, as Alt does.
+    PostMessageA(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(PumpUntil([&] { return GetGUIThreadInfo(threadId, &info) && info.hwndMenuOwner == owner; }, 2000))
+        << "the thread entered menu-bar mode";
+    RefreshAt(1000, 350);
+    EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)(HWND)owner));
+    KeyUp(VK_CONTROL);
+    Flush();
+    SendMessageTimeoutA(owner, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
+    PostThreadMessageA(threadId, WM_QUIT, 0, 0);
+    menuThread.join();
 }
 
 TEST_F(RefreshCycleTest, F8OverNewWindowAppendsAndSelects)
@@ -277,7 +410,35 @@ TEST_F(RefreshCycleTest, F9LocksTheTopOfTheZOrder)
     wsprintfA(pid, "    pid: %d    tid: ", (int)under.pid());
     EXPECT_NE(lines[0].find(pid), std::string::npos) << "line 1 keeps the ids of the window under the cursor: "
                                                      << lines[0];
+
+    // F8 and F9 held together: F9 wins.
+    SendMessageA(Item(ID_LOCK), BM_SETCHECK, BST_UNCHECKED, 0);
+    TargetWindow = nullptr;
+    EXPECT_TRUE(CycleWhileKeyHeld(VK_F9, VK_F8));
+    EXPECT_EQ(Check(ID_LOCK), BST_CHECKED);
+    EXPECT_EQ(TargetWindow, top);
     DestroyWindow(top);
+}
+
+// The report waits 300 ms for the window's own answer: one after 200 ms is shown, one after
+// 500 ms reads "(no answer)".
+TEST_F(RefreshCycleTest, SlowForeignAnswerIsReportedUpToTheTimeOut)
+{
+    const struct {
+        int delayMs;
+        const char* shown;
+    } cases[] = {{200, " / 100"}, {500, " / (no answer)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        ForeignTarget t("--rect 700 300 200 150 --area 0 0 200 150 100 --area-delay " + std::to_string(c.delayMs));
+        ASSERT_NE(t.window(), nullptr);
+        std::vector<std::string> lines = RefreshAt(780, 380);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines[0].substr(0, 14), "  hw: " + Hex8((DWORD)(UINT_PTR)t.window()));
+        std::string shown = c.shown;
+        ASSERT_GE(lines[5].size(), shown.size());
+        EXPECT_EQ(lines[5].substr(lines[5].size() - shown.size()), shown) << lines[5];
+    }
 }
 
 TEST_F(RefreshCycleTest, HungForeignWindowReadsNoAnswer)

@@ -10,12 +10,6 @@
 
 namespace {
 
-bool UnderWine()
-{
-    HMODULE ntdll = GetModuleHandleA("ntdll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
 std::string OwnExeName()
 {
     char path[MAX_PATH];
@@ -46,7 +40,7 @@ TEST_F(ReportGather, WholeReportOfAFramedChild)
     def.style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME;
     def.parent = parent;
     def.x = 20, def.y = 10, def.width = 240, def.height = 160;
-    def.id = 0x1234;
+    def.id = 0x51234;   // the report shows the low 16 bits
     def.text = "Known\tTarget\r\nX";
     def.areas = {{{0, 0, 240, 160}, 100}};
     HWND child = CreateScripted(def);
@@ -233,9 +227,9 @@ TEST_F(ReportGather, DisabledParentAndAnswers)
 
 TEST_F(ReportGather, SuperclassShowsItsRealClass)
 {
-    if (UnderWine())
-        GTEST_SKIP() << "Wine's RealGetWindowClassA returns the superclass's own name; "
-                        "ReportFormat.OneLineOfEachVariant covers the line";
+    if (RunningOnWine())
+        GTEST_SKIP() << WineDifference::kRealClassOfSuperclass
+                     << "; ReportFormat.OneLineOfEachVariant covers the line";
     WNDCLASSA button;
     ASSERT_TRUE(GetClassInfoA(nullptr, "Button", &button));
     button.lpszClassName = "FancyButton";

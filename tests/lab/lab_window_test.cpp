@@ -254,8 +254,7 @@ TEST_F(LabWindow, MarginStepsDownToOneAndRecalculatesTheFrame)
     // The first column of the white band at the left, well below the top band.
     POINT band = {std.left, wr.top + 200};
     ASSERT_TRUE(PlaceCursor(band.x, band.y));
-    if (DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(band)) != HTNOWHERE)
-        GTEST_SKIP() << "the default hit-test does not answer HTNOWHERE in the margin here";
+    ASSERT_EQ(DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(band)), HTNOWHERE) << "the margin is no part of the frame";
     int margin = Caption();
     for (int i = 0; i < Caption() + 3; ++i) {
         EXPECT_EQ(WheelAt(lab_, band, 120), 0);
@@ -361,8 +360,7 @@ TEST_F(LabWindow, MarginAtTheTopStaysAt65535)
     // The whole inside is margin now.
     POINT mid = {wr.left + 200, wr.top + 250};
     ASSERT_TRUE(PlaceCursor(mid.x, mid.y));
-    if (DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(mid)) != HTNOWHERE)
-        GTEST_SKIP() << "the default hit-test does not answer HTNOWHERE inside a huge margin here";
+    ASSERT_EQ(DefWindowProcA(lab_, WM_NCHITTEST, 0, PackPoint(mid)), HTNOWHERE) << "a huge margin is no part of the frame";
     WheelAt(lab_, mid, -120);
     EXPECT_EQ(UserData(lab_), (0xFFFFu << 16) | 2);
     WheelAt(lab_, mid, -120);
@@ -447,36 +445,136 @@ static void ArrowKey(WORD vk, DWORD up)
     SendInput(1, &in, sizeof in);
 }
 
-// Holding the Left arrow while the mouse moves over a box moves the box with the mouse; the
-// system's move loop ends on Enter.
-TEST_F(LabWindow, LeftArrowChordMovesTheBoxUnderTheCursor)
+namespace {
+// Once the system's move or size loop runs, the mouse moves by (30, 20) and Enter ends the loop.
+std::thread MoveByThenEnter(POINT from)
 {
-    RightPressAt(lab_, LabToScreen(lab_, 100, 90));
-    HWND box = HitBoxes(lab_)[0];
-    RECT before = ChildRect(box);
-    POINT over = LabToScreen(lab_, 110, 50);
-    ASSERT_TRUE(PlaceCursor(over.x, over.y));
-    ArrowKey(VK_LEFT, 0);
-    PumpUntil([] { return (GetKeyState(VK_LEFT) & 0x8000) != 0; }, 1000);
-    ASSERT_TRUE(GetKeyState(VK_LEFT) & 0x8000);
-    ArrowKey(VK_LEFT, KEYEVENTF_KEYUP);
-    // Once the system's move loop runs, the mouse moves and Enter ends the loop.
-    std::thread mover([over] {
+    return std::thread([from] {
         Sleep(300);
         INPUT in = {};
         in.type = INPUT_MOUSE;
-        in.mi.dx = (over.x + 30) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = (over.y + 20) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dx = (from.x + 30) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = (from.y + 20) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
         in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         SendInput(1, &in, sizeof in);
         Sleep(200);
         TapKey(VK_RETURN);
     });
-    SendMessageA(lab_, WM_NCMOUSEMOVE, HTCAPTION, PackPoint(over));
-    mover.join();
-    Flush();
-    RECT after = ChildRect(box);
-    EXPECT_EQ(after.left - before.left, 30);
-    EXPECT_EQ(after.top - before.top, 20);
-    EXPECT_EQ(after.right - after.left, 40);
+}
+
+RECT ScreenRectOf(HWND w)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    return r;
+}
+
+// Where a window stands: a child in the lab's client area (a move of the lab moves it on the
+// screen, not there), the lab on the screen.
+RECT PlaceOf(HWND w)
+{
+    return (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? ChildRect(w) : ScreenRectOf(w);
+}
+}  // namespace
+
+// Arrows held while the mouse moves: Left (also with Down) moves, Down alone sizes from the
+// bottom-right corner; what moves is the box under the cursor, else the strip, else the lab
+// window itself. The system's loop ends on Enter.
+TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
+{
+    RightPressAt(lab_, LabToScreen(lab_, 100, 90));
+    HWND box = HitBoxes(lab_)[0];
+    RECT cr;
+    GetClientRect(lab_, &cr);
+    struct Case {
+        const char* what;
+        std::vector<WORD> keys;
+        HWND moved;
+        POINT at;   // client point of the lab
+        bool sizes;
+    } cases[] = {
+        {"Left over a box moves it", {VK_LEFT}, box, {110, 50}, false},
+        {"Down over a box sizes it", {VK_DOWN}, box, {110, 50}, true},
+        {"Left and Down over a box move it", {VK_LEFT, VK_DOWN}, box, {110, 50}, false},
+        {"Left over the strip moves the strip", {VK_LEFT}, Strip(lab_), {300, 100}, false},
+        {"Left elsewhere moves the lab", {VK_LEFT}, lab_, {300, cr.bottom - 20}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT before = PlaceOf(c.moved);
+        POINT over = LabToScreen(lab_, c.at.x, c.at.y);
+        if (c.moved == box) {
+            // The box may have moved in an earlier case: aim at its corner again.
+            RECT onScreen = ScreenRectOf(box);
+            over = POINT{onScreen.left + 10, onScreen.top + 10};
+        }
+        // The system's loop takes the last message's position as its anchor.
+        ASSERT_TRUE(PlaceCursor(over.x, over.y));
+        Flush();
+        auto allHeld = [&] {
+            for (WORD k : c.keys)
+                if (!(GetKeyState(k) & 0x8000))
+                    return false;
+            return true;
+        };
+        // Under Wine an injected key is now and then lost: pressed again, as a user would.
+        for (int press = 0; press < 3 && !allHeld(); ++press) {
+            for (WORD k : c.keys)
+                ArrowKey(k, KEYEVENTF_KEYUP);
+            Flush();
+            for (WORD k : c.keys)
+                ArrowKey(k, 0);
+            PumpUntil(allHeld, 1000);
+        }
+        ASSERT_TRUE(allHeld());
+        // Released at once: the thread's key state keeps them down until it takes the releases.
+        for (WORD k : c.keys)
+            ArrowKey(k, KEYEVENTF_KEYUP);
+        std::thread mover = MoveByThenEnter(over);
+        SendMessageA(lab_, WM_NCMOUSEMOVE, HTCAPTION, PackPoint(over));
+        mover.join();
+        Flush();
+        RECT after = PlaceOf(c.moved);
+        if (c.sizes) {
+            EXPECT_EQ(after.left, before.left);
+            EXPECT_EQ(after.top, before.top);
+            EXPECT_GT(after.right, before.right);
+            EXPECT_GT(after.bottom, before.bottom);
+        } else {
+            EXPECT_EQ(after.left - before.left, 30);
+            EXPECT_EQ(after.top - before.top, 20);
+            EXPECT_EQ(after.right - after.left, before.right - before.left);
+        }
+        if (c.moved == lab_) {
+            SetWindowPos(lab_, nullptr, before.left, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+    }
+}
+
+// A left press drags a box only on its part over the strip; above the strip it does nothing.
+TEST_F(LabWindow, LeftPressDragsABoxOnlyWhereItOverlapsTheStrip)
+{
+    RightPressAt(lab_, LabToScreen(lab_, 100, 90));
+    HWND box = HitBoxes(lab_)[0];
+    RECT strip = ScreenRectOf(Strip(lab_));
+    struct Case {
+        const char* what;
+        int dyFromStripTop;
+        bool drags;
+    } cases[] = {{"above the strip", -10, false}, {"over the strip", 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT before = PlaceOf(box);
+        POINT at = {ScreenRectOf(box).left + 10, strip.top + c.dyFromStripTop};
+        // The system's loop takes the last message's position as its anchor.
+        ASSERT_TRUE(PlaceCursor(at.x, at.y));
+        Flush();
+        std::thread mover = MoveByThenEnter(at);
+        SetCursorMessageAt(lab_, at, WM_LBUTTONDOWN);
+        mover.join();
+        Flush();
+        RECT after = PlaceOf(box);
+        EXPECT_EQ(after.left - before.left, c.drags ? 30 : 0);
+        EXPECT_EQ(after.top - before.top, c.drags ? 20 : 0);
+    }
 }

@@ -109,8 +109,7 @@ TEST_F(Magnifier, CapsLockAddsFourRedAimPixels)
         TapKey(VK_CAPITAL);
         PumpUntil([] { return (GetKeyState(VK_CAPITAL) & 1) == 0; }, 1000);
     }
-    if (!on)
-        GTEST_SKIP() << "CapsLock cannot be toggled by injected input here";
+    ASSERT_TRUE(on) << "an injected CapsLock toggles it";
 
     MagnifierView v = ViewOf(lab_, 2);
     Capture shot = GrabClientDc(lab_);
@@ -250,4 +249,115 @@ TEST_F(Magnifier, WheelRedrawUsesTheKeysHeldNow)
     KeyUp(VK_CONTROL);
     ASSERT_EQ(LabZoom(lab_), 3);
     EXPECT_GT(CheckViewShowsPattern(lab_, 3, POINT{0, 0}, PW, PH), 300);
+}
+
+// Nothing calls the lab here but the inspector itself: its refresh timer, then (with the timer
+// stopped) a move of its main window.
+TEST_F(Magnifier, FollowsTheCursorThroughTheRefreshAndTheMainWindowsMoves)
+{
+    MagnifierView v = ViewOf(lab_, 2);
+    const POINT stops[] = {{PX + PW / 2, PY + PH / 2}, {PX + 90, PY + 70}};
+    SetTimer(main_, REFRESH_TIMER, REFRESH_MS, nullptr);
+    for (POINT at : stops) {
+        ASSERT_TRUE(PlaceCursor(at.x, at.y));
+        MarkView(lab_);
+        POINT origin = {at.x - PX - v.sw / 2, at.y - PY - v.sh / 2};
+        EXPECT_TRUE(PumpUntil([&] { return !ViewUntouched(lab_); }, 1000)) << "the refresh timer redraws";
+        PumpFor(3 * REFRESH_MS);
+        EXPECT_GT(CheckViewShowsPattern(lab_, 2, origin, PW, PH), 500);
+    }
+    StopTimer();
+    Flush();
+    ASSERT_TRUE(PlaceCursor(PX + 200, PY + 210));
+    MarkView(lab_);
+    PumpFor(5 * REFRESH_MS);
+    ASSERT_TRUE(ViewUntouched(lab_)) << "nothing else redraws the magnifier";
+    RECT r;
+    GetWindowRect(main_, &r);
+    SetWindowPos(main_, nullptr, r.left + 7, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Flush();
+    EXPECT_GT(CheckViewShowsPattern(lab_, 2, POINT{200 - v.sw / 2, 210 - v.sh / 2}, PW, PH), 500);
+    SetWindowPos(main_, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+const COLORREF ON_SCREEN = RGB(0, 160, 0), PRINTED = RGB(0, 0, 200);
+
+// Paints ON_SCREEN for the screen and PRINTED when asked through WM_PRINTCLIENT; erases
+// nothing, so a print of only the frame and background leaves the piece as it was.
+LRESULT CALLBACK TwoFacedProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    RECT rc;
+    GetClientRect(w, &rc);
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        HBRUSH b = CreateSolidBrush(ON_SCREEN);
+        FillRect(dc, &rc, b);
+        DeleteObject(b);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        HBRUSH b = CreateSolidBrush(PRINTED);
+        FillRect((HDC)wp, &rc, b);
+        DeleteObject(b);
+        return 0;
+    }
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+HWND CreateTwoFacedWindow(int x, int y, int width, int height)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = TwoFacedProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HitScopeTestTwoFaced";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    UpdateWindow(w);
+    return w;
+}
+}  // namespace
+
+// Each print key takes its own picture of TargetWindow: Ctrl copies the screen, Shift and Alt
+// have the window print itself (Alt through PrintWindow, which under Wine is plain WM_PRINT),
+// and Shift with Ctrl asks for no client area at all.
+TEST_F(Magnifier, EachPrintKeyTakesItsOwnPicture)
+{
+    HWND twoFaced = CreateTwoFacedWindow(PX, PY + 320, PW, PH);
+    ASSERT_NE(twoFaced, nullptr);
+    Flush();
+    ASSERT_EQ(ScreenPixel(PX + 100, PY + 395), ON_SCREEN);
+    TargetWindow = twoFaced;
+    MagnifierView v = ViewOf(lab_, 2);
+    const struct {
+        const char* what;
+        DWORD mask;
+        COLORREF shown;   // CLR_INVALID: neither picture
+    } cases[] = {
+        {"Ctrl: the screen", KM_CONTROL, ON_SCREEN},
+        {"Shift: the printed window", KM_SHIFT, PRINTED},
+        {"Alt: the printed window", KM_ALT, PRINTED},
+        {"Shift and Ctrl: frame and background only", KM_SHIFT | KM_CONTROL, CLR_INVALID},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkView(lab_);
+        Refresh(lab_, c.mask);
+        Capture shot = GrabClientDc(lab_);
+        COLORREF centre = shot.at(v.width / 2, v.top + v.height / 2);
+        if (c.shown == CLR_INVALID) {
+            EXPECT_NE(centre, ON_SCREEN);
+            EXPECT_NE(centre, PRINTED);
+        } else {
+            EXPECT_EQ(centre, c.shown);
+        }
+    }
+    DestroyWindow(twoFaced);
 }

@@ -147,9 +147,11 @@ TEST_F(ClickActions, ShowActionsRestoreWhatTheyChanged)
 
 // The middle press queues the show command to the window's own thread: a window of another
 // process changes once that thread runs it.
-TEST_F(ClickActions, MiddlePressShowActionsReachAnotherProcess)
+// A target that takes 300 ms over every show request: the right press waits until it has
+// handled it, the middle press only queues it and returns at once.
+TEST_F(ClickActions, ShowActionsOfAnotherProcessWaitOnRightQueueOnMiddle)
 {
-    ForeignTarget t("--rect 760 320 200 150");
+    ForeignTarget t("--rect 760 320 200 150 --show-delay 300");
     HWND w = t.window();
     ASSERT_NE(w, nullptr);
     Lock(w);
@@ -159,12 +161,23 @@ TEST_F(ClickActions, MiddlePressShowActionsReachAnotherProcess)
     };
     const Case cases[] = {{2016, Visible}, {2017, Zoomed}, {2018, Iconic}};
     for (const Case& c : cases) {
-        for (int round = 0; round < 2; ++round) {
+        for (UINT button : {WM_MBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN, WM_RBUTTONDOWN}) {
+            SCOPED_TRACE(testing::Message() << c.id << (button == WM_RBUTTONDOWN ? " right" : " middle"));
             bool before = c.state(w);
-            PressOutcome o = Middle(c.id);
-            EXPECT_EQ(o.result, 1) << c.id;
-            EXPECT_FALSE(o.defaultProcessing) << c.id;
-            EXPECT_TRUE(PumpUntil([&] { return c.state(w) != before; })) << c.id << " press " << round + 1;
+            DWORD start = GetTickCount();
+            PressOutcome o = Press(button, c.id);
+            DWORD took = GetTickCount() - start;
+            EXPECT_EQ(o.result, 1);
+            EXPECT_FALSE(o.defaultProcessing);
+            if (button == WM_RBUTTONDOWN) {
+                EXPECT_GE(took, 280u) << "waited for the target";
+                EXPECT_NE(c.state(w), before) << "handled when the press returns";
+            } else {
+                EXPECT_LT(took, 150u) << "only queued";
+            }
+            EXPECT_TRUE(PumpUntil([&] { return c.state(w) != before; }, 3000));
+            // The target's last request over before the next press.
+            SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
         }
     }
 }
@@ -211,16 +224,20 @@ TEST_F(ClickActions, LayeredRightPressSetsAlpha128)
 {
     HWND w = MakeTarget();
     Lock(w);
+    int frames = ScriptedMessageCount(w, WM_NCCALCSIZE);
     Right(2035);
     ASSERT_TRUE(HasLayered(w));
+    EXPECT_GT(ScriptedMessageCount(w, WM_NCCALCSIZE), frames) << "frame recalculated when layered";
     BYTE alpha = 0;
     DWORD flags = 0;
     COLORREF key = 0;
     ASSERT_TRUE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
     EXPECT_EQ(alpha, 128);
     EXPECT_EQ(flags & LWA_ALPHA, (DWORD)LWA_ALPHA);
+    frames = ScriptedMessageCount(w, WM_NCCALCSIZE);
     Middle(2035);
     EXPECT_FALSE(HasLayered(w)) << "either press clears it";
+    EXPECT_GT(ScriptedMessageCount(w, WM_NCCALCSIZE), frames) << "frame recalculated when cleared";
     EXPECT_FALSE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
 }
 
@@ -281,7 +298,7 @@ TEST_F(ClickActions, IconToggleOnAnotherProcess)
     ASSERT_NE(t.window(), nullptr);
     DWORD_PTR icon = 0;
     if (!SendMessageTimeoutA(t.window(), WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 1000, &icon))
-        GTEST_SKIP() << "this Wine fails WM_GETICON sent to another process (Windows answers it)";
+        GTEST_SKIP() << WineDifference::kForeignGetIcon;
     Lock(t.window());
     ASSERT_EQ(BigIcon(t.window()), nullptr);
     Right(2027);

@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "styles/style_boxes.h"
 #include "win/feedback.h"
+#include "winlist/window_list.h"
 
 namespace {
 
@@ -121,6 +122,17 @@ TEST_F(InspectorActions, RightPressOnLabStaticFlipsCursorProbe)
     EXPECT_EQ(CursorProbeToggle, 0);
     EXPECT_EQ(LabStaticBackground(), plain);
     EXPECT_EQ(ErrorHitToggle, 0);
+
+    // A control is known by the low 16 bits of its id.
+    SetWindowLongA(Item(ID_LABSTATIC), GWL_ID, 0x30000 | ID_LABSTATIC);
+    HWND labStatic = GetDlgItem(main_, 0x30000 | ID_LABSTATIC);
+    ASSERT_NE(labStatic, nullptr);
+    RECT r;
+    GetWindowRect(labStatic, &r);
+    ASSERT_TRUE(PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    SendMessageA(main_, WM_SETCURSOR, (WPARAM)labStatic, MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
+    EXPECT_EQ(CursorProbeToggle, 1) << "id 0x3" << std::hex << ID_LABSTATIC;
+    SetWindowLongA(labStatic, GWL_ID, ID_LABSTATIC);
 }
 
 // " HTLab **", middle press: the error flag flips with a beep; default processing.
@@ -182,6 +194,27 @@ TEST_F(InspectorActions, InjectedPressesReachTheActions)
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(w); }));
     MouseButton(MOUSEEVENTF_RIGHTUP);
     Flush();
+
+    // On the store combo's own part (its button), the locked window's listed id comes back.
+    ScriptedWindowDef childDef;
+    childDef.style = WS_CHILD | WS_VISIBLE;
+    childDef.parent = w;
+    childDef.x = childDef.y = 5;
+    childDef.width = childDef.height = 40;
+    childDef.id = 0x12345;
+    HWND child = CreateScripted(childDef);
+    AddListEntry(child, (LPARAM)Item(ID_STORE));
+    SetWindowLongA(child, GWL_ID, 0x777);
+    TargetWindow = child;
+    GetWindowRect(Item(ID_STORE), &r);
+    ASSERT_TRUE(PlaceCursor(r.right - 4, r.top + 8));
+    Flush();
+    ASSERT_EQ(WindowFromPoint(CursorPos()), Item(ID_STORE));
+    MouseButton(MOUSEEVENTF_RIGHTDOWN);
+    EXPECT_TRUE(PumpUntil([&] { return GetWindowLongA(child, GWL_ID) == 0x2345; })) << "restored from the entry";
+    MouseButton(MOUSEEVENTF_RIGHTUP);
+    Flush();
+    TargetWindow = w;
 
     GetWindowRect(Item(ID_LABSTATIC), &r);
     ASSERT_TRUE(PlaceCursor(r.left + 8, (r.top + r.bottom) / 2));

@@ -156,8 +156,10 @@ TEST_F(StyleBoxes, LockedClickWritesExactlyTheBoxBits)
         const Words first = WordsOf(w);
         for (int round = 0; round < 2; ++round) {
             const Words old = WordsOf(w);
+            int frames = ScriptedMessageCount(w, WM_NCCALCSIZE);
             ClickBox(id);
             const Words now = WordsOf(w);
+            EXPECT_GT(ScriptedMessageCount(w, WM_NCCALCSIZE), frames) << "frame recalculated, box " << id;
             for (StyleWord k : {STYLE_WORD, EXSTYLE_WORD, CLASS_STYLE_WORD}) {
                 DWORD expectedChange = k == StyleWordOf(j) ? StyleBits[j] : 0;
                 EXPECT_EQ(WordOf(old, k) ^ WordOf(now, k), expectedChange)

@@ -506,3 +506,66 @@ std::string RegionSummary(const char* label, int code, int l, int t, int w, int 
     snprintf(text, sizeof text, "%s  HT %d :  [%d, %d, %d * %d]    [%s region]", label, code, l, t, w, h, type);
     return text;
 }
+
+// ---- where the platform differs ----
+
+bool RunningOnWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+namespace WineDifference {
+const char* const kRealClassOfSuperclass =
+    "Wine's RealGetWindowClassA returns the superclass's own name (Windows returns the base class)";
+const char* const kForeignGetIcon = "this Wine fails WM_GETICON sent to another process (Windows answers it)";
+const char* const kOffScreenCornerVisible =
+    "Wine shows a one-pixel corner of an off-screen window as visible (the L shape covers the move)";
+const char* const kNoPerMonitorV2 = "Wine 8 has no PerMonitorV2 and does not go on to the manifest's PerMonitor";
+const char* const kDpiUnscaled = "every process here is per-monitor aware without a manifest (Wine without DPI scaling)";
+}  // namespace WineDifference
+
+// ---- GDI objects ----
+
+namespace {
+typedef LONG(WINAPI* QueryInformationProcessFn)(HANDLE, int, void*, ULONG, ULONG*);
+
+struct BasicInformation {
+    LONG_PTR exitStatus;
+    void* pebBase;
+    ULONG_PTR affinity, priority, processId, parentId;
+};
+
+// Wine's handle table: 65,536 entries of 24 bytes whatever the width; an entry is live when
+// its type byte (offset 14) is non-zero. The PEB holds the table's address at 0xF8 (64-bit)
+// or 0x94 (32-bit).
+const size_t kTableEntries = 65536, kEntryBytes = 24, kTypeOffset = 14;
+const size_t kTableOffsetInPeb = sizeof(void*) == 8 ? 0xF8 : 0x94;
+
+long CountHandleTable(HANDLE process)
+{
+    auto query = (QueryInformationProcessFn)GetProcAddress(GetModuleHandleA("ntdll"), "NtQueryInformationProcess");
+    BasicInformation info = {};
+    if (!query || query(process, 0, &info, sizeof info, nullptr) != 0 || !info.pebBase)
+        return -1;
+    char* table = nullptr;
+    SIZE_T got = 0;
+    if (!ReadProcessMemory(process, (char*)info.pebBase + kTableOffsetInPeb, &table, sizeof table, &got) || !table)
+        return -1;
+    std::vector<unsigned char> entries(kTableEntries * kEntryBytes);
+    if (!ReadProcessMemory(process, table, entries.data(), entries.size(), &got) || got != entries.size())
+        return -1;
+    long live = 0;
+    for (size_t i = 0; i < kTableEntries; ++i)
+        live += entries[i * kEntryBytes + kTypeOffset] != 0;
+    return live;
+}
+}  // namespace
+
+long GdiObjectCount(HANDLE process)
+{
+    DWORD counted = GetGuiResources(process, GR_GDIOBJECTS);
+    if (counted != 0 || !RunningOnWine())
+        return (long)counted;
+    return CountHandleTable(process);
+}

@@ -136,3 +136,26 @@ protected:
 POINT CursorPos();
 // RegionText after a scan: "label  HT code :  [l, t, w * h]    [type region]".
 std::string RegionSummary(const char* label, int code, int l, int t, int w, int h, const char* type);
+
+// ---- where the platform differs ----
+
+// Wine's ntdll exports its version; Windows' does not.
+bool RunningOnWine();
+
+// Why a case cannot run here: each names a measured Wine difference, and the cases that skip
+// cover the same logic another way.
+namespace WineDifference {
+extern const char* const kRealClassOfSuperclass;
+extern const char* const kForeignGetIcon;
+extern const char* const kOffScreenCornerVisible;
+extern const char* const kNoPerMonitorV2;
+extern const char* const kDpiUnscaled;
+}  // namespace WineDifference
+
+// ---- GDI objects ----
+
+// The live GDI objects of a process: GetGuiResources where the system counts them. Under Wine,
+// where it returns 0, the live entries of the process's own GDI handle table (the PEB's
+// GdiSharedHandleTable, type byte non-zero). -1 when neither can be read. The first memory DC
+// of a process leaves a few objects cached: count after a warm-up.
+long GdiObjectCount(HANDLE process);

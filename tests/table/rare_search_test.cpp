@@ -245,6 +245,30 @@ TEST_F(RareSearchTest, TargetThatIsGoneIsNotSearched)
     EXPECT_CURSOR_AT(1200, 1000);
 }
 
+// The search gives a slow window longer than the other questions do: an answer after 700 ms
+// counts, one after 1,300 ms does not.
+TEST_F(RareSearchTest, SlowAnswersCountUpToTheSearchTimeOut)
+{
+    const struct {
+        int delayMs;
+        int rareCode;
+        long beeps;
+    } cases[] = {{700, 100, 0}, {1300, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        ForeignTarget foreign("--rect 700 100 1 1 --style 90000000 --area 0 0 1 1 100 --area-delay " +
+                              std::to_string(c.delayMs));
+        ASSERT_NE(foreign.window(), nullptr);
+        ASSERT_TRUE(PlaceCursor(700, 100));
+        PumpFor(200);
+        RareCode = 0;
+        long beeps = NewBeeps();
+        FindRareCode(main_, foreign.window(), TP_LABSTATIC);
+        EXPECT_EQ(RareCode, c.rareCode);
+        EXPECT_EQ(NewBeeps() - beeps, c.beeps);
+    }
+}
+
 TEST_F(RareSearchTest, WindowOfAnotherProcessAndItsHang)
 {
     // The find is the first probe, with the cursor already resting there: a pointer event

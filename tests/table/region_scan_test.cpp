@@ -4,6 +4,8 @@
 #include "app/state.h"
 #include "table/region_scan.h"
 #include <stdio.h>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -182,6 +184,27 @@ TEST_F(RegionScanTest, WindowOfAnotherProcessAnswersInSmMode)
     EXPECT_EQ(WindowText(shapes[0]), title);
 }
 
+// A probe waits 300 ms for the window's own answer: one after 200 ms is collected, one after
+// 500 ms is not.
+TEST_F(RegionScanTest, SlowAnswersCountUpToTheProbeTimeOut)
+{
+    const struct {
+        int delayMs;
+        int size;
+        const char* type;
+    } cases[] = {{200, 1, "simple"}, {500, 0, "none"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        ForeignTarget foreign("--rect 700 100 1 1 --style 90000000 --area 0 0 1 1 100 --area-delay " +
+                              std::to_string(c.delayMs));
+        ASSERT_NE(foreign.window(), nullptr);
+        ScanRegion(foreign.window(), 100, 1, 0, 0);
+        EXPECT_EQ(RegionText, RegionSummary("sm  ", 100, 0, 0, c.size, c.size, c.type));
+        for (HWND s : Shapes())
+            DestroyWindow(s);
+    }
+}
+
 TEST_F(RegionScanTest, ProbesOfAHungWindowNeverCount)
 {
     // Every probe times out. Such a probe must not pass for HTNOWHERE (0), whatever a result
@@ -267,7 +290,7 @@ TEST_F(RegionScanTest, RectangularOverlayOffTheScreenMovesToTheCorner)
     ReleaseDC(probe, dc);
     DestroyWindow(probe);
     if (visible)
-        GTEST_SKIP() << "Wine shows a one-pixel corner of an off-screen window as visible (the L shape covers the move)";
+        GTEST_SKIP() << WineDifference::kOffScreenCornerVisible;
     HWND target = Popup(1300, 100, 30, 20, {{{0, 0, 30, 20}, 7}});
     ExpectOverlayPlacement(target, 1300, "simple", true);
 }
@@ -333,6 +356,63 @@ TEST_F(RegionScanTest, TargetDyingEndsTheScanAfterThatRowKeepingWhatWasCollected
     EXPECT_EQ(GetWindow(shapes[0], GW_OWNER), nullptr);
     RECT wr = {700, 100, 730, 120};
     ExpectShapeCovers(shapes[0], wr, [](int x, int y) { return y < 2 ? x < 30 : y == 2 && x < 5; });
+}
+
+// A hidden or minimized target is scanned over the rectangle it has. Where the window manager
+// leaves a new overlay of such an owner unshown, the overlay gives up its owner; where it shows
+// it (Wine), the overlay stays owned by the target, over that rectangle.
+TEST_F(RegionScanTest, OverlayOfAHiddenOrMinimizedTarget)
+{
+    for (int show : {SW_HIDE, SW_MINIMIZE}) {
+        SCOPED_TRACE(show);
+        HWND target = Popup(700, 100, 30, 20, {{{0, 0, 30, 20}, 7}});
+        ShowWindow(target, show);
+        Flush();
+        RECT tr = WindowRect(target);
+        ScanRegion(target, 7, 1, 0, 0);
+        std::vector<HWND> shapes = Shapes();
+        ASSERT_EQ(shapes.size(), 1u) << RegionText;
+        EXPECT_EQ(RegionText, RegionSummary("sm  ", 7, 0, 0, tr.right - tr.left < 30 ? tr.right - tr.left : 30,
+                                            tr.bottom - tr.top < 20 ? tr.bottom - tr.top : 20, "simple"));
+        bool shown = IsWindowVisible(shapes[0]) != 0;
+        EXPECT_EQ(GetWindow(shapes[0], GW_OWNER), shown ? target : nullptr);
+        RECT sr = WindowRect(shapes[0]);
+        EXPECT_EQ(sr.left, tr.left);
+        EXPECT_EQ(sr.top, tr.top);
+        for (HWND s : shapes)
+            DestroyWindow(s);
+        DestroyWindow(target);
+    }
+}
+
+// A scan by the default answer asks the window manager, not the window: a handle that dies
+// during a row would answer for a window that is no more. What it answers after its death is
+// never collected, even when it equals the code scanned for.
+TEST_F(RegionScanTest, DefaultAnswersOfATargetThatDiesMidRowAreNotCollected)
+{
+    // A window of another thread of this process, destroyed by that thread once the scan's
+    // cursor reaches its row 2; the scan goes on with the rest of that row meanwhile.
+    std::atomic<HWND> target(nullptr);
+    std::atomic<bool> died(false);
+    std::thread owner([&] {
+        HWND w = CreatePopup(200, 100, 400, 10);
+        target = w;
+        while (CursorPos().y != 102 || CursorPos().x < 205)
+            Sleep(0);
+        DestroyWindow(w);
+        died = true;
+    });
+    while (!target)
+        Sleep(1);
+    LPARAM inside = MAKELPARAM(210, 105);
+    EXPECT_EQ(DefWindowProcA(target, WM_NCHITTEST, 0, inside), HTCLIENT);
+    ScanRegion(target, HTNOWHERE, 0, 1, 0);
+    owner.join();
+    EXPECT_TRUE(died);
+    EXPECT_FALSE(IsWindow(target));
+    printf("[dead handle] DefWindowProcA WM_NCHITTEST answers %d\n", (int)DefWindowProcA(target, WM_NCHITTEST, 0, inside));
+    EXPECT_EQ(RegionText, RegionSummary("dwp", 0, 0, 0, 0, 0, "none"));
+    EXPECT_TRUE(Shapes().empty());
 }
 
 TEST_F(RegionScanTest, TargetThatIsGoneIsNotScanned)

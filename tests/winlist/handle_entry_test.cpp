@@ -60,8 +60,7 @@ TEST_F(HandleEntry, EighthTypedCharacterLocksListsAndReports)
     SetForegroundWindow(main_);
     SetFocus(edit);
     Flush();
-    if (GetFocus() != edit)
-        GTEST_SKIP() << "the combo's edit field did not take the keyboard focus";
+    ASSERT_EQ(GetFocus(), edit) << "the combo's edit field takes the keyboard focus";
     SetWindowTextA(combo, "");
     std::string handle = Hex8(target);
     std::string before = Report();
@@ -119,12 +118,43 @@ TEST_F(HandleEntry, LaterEditsRunAgainOnTheSameFirstEight)
     DestroyWindow(other);
 }
 
+// While locked on one window, a typed or chosen handle moves the lock to the other as F8
+// would: listed, selected and reported, with no locked command run on the way.
+TEST_F(HandleEntry, HandleWhileLockedOnAnotherWindowMovesTheLock)
+{
+    HWND combo = Store();
+    HWND first = MakePopup();
+    HWND second = MakePopup(760, 420);
+    AddListEntry(first, (LPARAM)combo);
+    TargetWindow = first;
+    SendDlgItemMessageA(main_, ID_LOCK, BM_SETCHECK, BST_CHECKED, 0);
+    lstrcpyA(RegionText, "earlier scan");
+    // Off the table and off both windows: a locked F8 there would repeat the last scan.
+    ASSERT_TRUE(PlaceCursor(1200, 1000));
+    long beeps = BeepCount();
+
+    TypeIntoStore(main_, Hex8(second).c_str());
+    ExpectLockedOn(second, "typed");
+    EXPECT_EQ(ComboEntries(combo), (std::vector<std::string>{ExpectedEntry(first, 0), ExpectedEntry(second, 0)}));
+    EXPECT_EQ(ComboSelection(combo), 1);
+    EXPECT_NE(Report().find(Hex8(second)), std::string::npos) << Report();
+    EXPECT_STREQ(RegionText, "earlier scan") << "no scan ran";
+    EXPECT_TRUE(ThreadWindowsOfClass("HTShape").empty());
+
+    ChooseInStore(main_, 0);
+    ExpectLockedOn(first, "chosen");
+    EXPECT_EQ(ComboSelection(combo), 0);
+    EXPECT_NE(Report().find(Hex8(first)), std::string::npos) << Report();
+    EXPECT_EQ(BeepCount(), beeps);
+    DestroyWindow(first);
+    DestroyWindow(second);
+}
+
 TEST_F(HandleEntry, SmallAndCapitalLettersNameTheSameWindow)
 {
     std::vector<HWND> made;
     HWND target = MakePopupWithLetterInHandle(made);
-    if (!target)
-        GTEST_SKIP() << "no window handle with a letter in it came up";
+    ASSERT_NE(target, nullptr) << "a window handle with a letter in it comes up";
     std::string handle = Hex8(target);
     std::string mixed = handle;
     for (size_t i = 0; i < mixed.size(); i += 2)
@@ -210,6 +240,29 @@ TEST_F(HandleEntry, ChoosingEntriesLocksDeletesStaleOnesAndIgnoresTheEmptyOne)
     DestroyWindow(live);
 }
 
+// A chosen stale entry is matched whole: "…  :  1" begins "…  :  12", listed first, which stays.
+TEST_F(HandleEntry, ChosenStaleEntryGoesAloneNotADeeperOneOfItsHandle)
+{
+    HWND combo = Store();
+    HWND top = MakePopup();
+    HWND parent = top;
+    for (int i = 0; i < 11; ++i)
+        parent = MakeChild(parent, 100 + i, 0, 0);
+    HWND leaf = MakeChild(parent, 0x55);
+    AddListEntry(leaf, (LPARAM)combo);
+    SetParent(leaf, top);
+    AddListEntry(leaf, (LPARAM)combo);
+    const std::vector<std::string> listed = {ExpectedEntry(leaf, 12), ExpectedEntry(leaf, 1)};
+    ASSERT_EQ(ComboEntries(combo), listed);
+    DestroyWindow(top);
+    ASSERT_FALSE(IsWindow(leaf));
+    long beeps = BeepCount();
+    ChooseInStore(main_, 1);
+    EXPECT_EQ(ComboEntries(combo), std::vector<std::string>{listed[0]});
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    ExpectUntouched("a stale entry");
+}
+
 TEST_F(HandleEntry, DropDownRebuildsOnlyWithCtrl)
 {
     HWND combo = Store();
@@ -222,11 +275,15 @@ TEST_F(HandleEntry, DropDownRebuildsOnlyWithCtrl)
     EXPECT_EQ(ComboCount(combo), 0) << "no Ctrl, no rebuild";
     SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
-    KeyDown(VK_CONTROL);
-    if (!PumpUntil([] { return GetKeyState(VK_CONTROL) < 0; }, 1000)) {
+    // Under Wine an injected key is now and then lost: pressed again, as a user would.
+    bool held = false;
+    for (int press = 0; press < 3 && !held; ++press) {
         KeyUp(VK_CONTROL);
-        GTEST_SKIP() << "the injected Ctrl did not reach this thread's key state";
+        Flush();
+        KeyDown(VK_CONTROL);
+        held = PumpUntil([] { return GetKeyState(VK_CONTROL) < 0; }, 1000);
     }
+    ASSERT_TRUE(held) << "the injected Ctrl reaches this thread's key state";
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     KeyUp(VK_CONTROL);
     Flush();
