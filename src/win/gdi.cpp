@@ -1,6 +1,7 @@
 #include "win/gdi.h"
 
-static long g_gdiLive;
+// Workers that outlive a bounded wait release their objects on their own thread.
+static volatile LONG g_gdiLive;
 
-long GdiLiveCount() { return g_gdiLive; }
-void GdiCountAdd(long delta) { g_gdiLive += delta; }
+long GdiLiveCount() { return InterlockedCompareExchange(&g_gdiLive, 0, 0); }
+void GdiCountAdd(long delta) { InterlockedExchangeAdd(&g_gdiLive, delta); }
