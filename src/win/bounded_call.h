@@ -8,8 +8,10 @@
 #include <functional>
 
 // How long an action waits for another thread's window before it is given up, and how long
-// the liveness probe waits for an answer.
-enum { ACTION_WAIT_MS = 1000, PROBE_WAIT_MS = 300 };
+// the liveness probe waits for an answer. A responsive window takes an action in a few
+// milliseconds; 500 ms keeps the refresh within about a second of the cursor even while the
+// locked window, not yet judged hung, costs each refresh its two 300 ms questions.
+enum { ACTION_WAIT_MS = 500, PROBE_WAIT_MS = 300 };
 
 // The window belongs to the calling thread.
 bool OwnThreadWindow(HWND w);

@@ -92,6 +92,7 @@ struct HungCase {
     std::function<void(HungTargetTest&, HangingWindow&)> act;
     // Whether the window took the change; null for an action that is given up for good.
     std::function<bool(HangingWindow&, const Before&)> took;
+    void (*prepare)(HangingWindow&) = nullptr;  // before the hang
 };
 using Act = std::function<void(HungTargetTest&, HangingWindow&)>;
 using Took = std::function<bool(HangingWindow&, const Before&)>;
@@ -115,6 +116,18 @@ Took FlippedAndShown(DWORD (*word)(HWND), DWORD Before::*was, DWORD bit)
 Took Holds(BOOL(WINAPI* test)(HWND), bool want)
 {
     return [test, want](HangingWindow& t, const Before&) { return (test(t.window()) != FALSE) == want; };
+}
+
+void OwnClipboard(HangingWindow& t)
+{
+    if (!OpenClipboard(t.window()))
+        return;
+    EmptyClipboard();
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 2);
+    lstrcpyA((char*)GlobalLock(text), "x");
+    GlobalUnlock(text);
+    SetClipboardData(CF_TEXT, text);
+    CloseClipboard();
 }
 
 // The left button held over the caption with the ht-drag box checked, as the refresh drags.
@@ -156,6 +169,9 @@ const HungCase kCases[] = {
     {"right press store combo, control id restored", 0, true, 1,
      [](HungTargetTest& f, HangingWindow&) { f.Right(ID_STORE); },
      [](HangingWindow& t, const Before&) { return GetWindowLongA(t.child(), GWL_ID) == 77; }},
+    // The hung window owns the clipboard: emptying it sends that window WM_DESTROYCLIPBOARD.
+    {"right press on the report (copy), clipboard of the hung window", 0, false, 1, RightOn(ID_REPORT),
+     [](HangingWindow& t, const Before&) { return GetClipboardOwner() != t.window(); }, OwnClipboard},
     {"locked F9, menu bar", 0, false, 1,
      [](HungTargetTest& f, HangingWindow&) {
          ScriptedWindowDef def;
@@ -171,8 +187,6 @@ const HungCase kCases[] = {
          RunLockedCommands(f.Main(), source, p, PackPoint(p), KM_F9);
      },
      [](HangingWindow& t, const Before&) { return GetMenuItemCount(GetMenu(t.window())) == 1; }},
-    {"ht-drag on a hung window", 0, false, 0, HtDragByCaption(), nullptr},
-    {"ht-drag, hung inside WM_SYSCOMMAND", WM_SYSCOMMAND, false, 0, HtDragByCaption(), nullptr},
     // The hung thread's combo box lies above the inspector's in the walk's order.
     {"Ctrl over an open drop-down list", 0, false, 0,
      [](HungTargetTest& f, HangingWindow&) {
@@ -193,6 +207,9 @@ const HungCase kCases[] = {
      nullptr},
     {"magnifier with Shift, hung inside WM_PRINT", WM_PRINT, false, 0, MagnifyWith(KM_SHIFT), nullptr},
     {"magnifier with Alt (PrintWindow), hung inside WM_PRINT", WM_PRINT, false, 0, MagnifyWith(KM_ALT), nullptr},
+    // Last: where the press is not bounded, the target's move loop holds the caller for good.
+    {"ht-drag on a hung window", 0, false, 0, HtDragByCaption(), nullptr},
+    {"ht-drag, hung inside WM_SYSCOMMAND", WM_SYSCOMMAND, false, 0, HtDragByCaption(), nullptr},
 };
 
 TEST_F(HungTargetTest, EveryWaitOnAHungTargetIsBounded)
@@ -213,6 +230,8 @@ TEST_F(HungTargetTest, EveryWaitOnAHungTargetIsBounded)
             SetWindowLongA(target, GWL_ID, 5);
         }
         Lock(target);
+        if (c.prepare)
+            c.prepare(t);
         Before before = {Style(t.window()), ExStyle(t.window()), ClassStyle(t.window()), t.Shows()};
         if (c.hangInside)
             t.HangInside(c.hangInside);
