@@ -21,6 +21,7 @@
 #include "win/geometry.h"
 #include "winlist/window_list.h"
 #include <functional>
+#include <stdio.h>
 #include <thread>
 #include <vector>
 
@@ -242,6 +243,7 @@ TEST_F(HungTargetTest, EveryWaitOnAHungTargetIsBounded)
         c.act(*this, t);
         DWORD took = GetTickCount() - start;
         bool hung = t.Hung();
+        printf("[bounded] %-62s back after %lu ms\n", c.what, (unsigned long)took);
         EXPECT_LT(took, kBackWithinMs) << "the inspector waited " << took << " ms";
         EXPECT_TRUE(hung) << "the target was hung during the action";
         EXPECT_EQ(BeepCount() - beeps, c.beeps);
