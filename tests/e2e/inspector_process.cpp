@@ -345,6 +345,10 @@ DWORD InspectorProcess::RefreshLag(DWORD ms) const
     int unanswered = 0;
     std::string lastLine;
     Await([&] {
+        // Wine now and then puts the cursor back where the X pointer was: placed again.
+        POINT now = CursorPos();
+        if (now.x != next.x || now.y != next.y)
+            PlaceCursor(next.x, next.y);
         std::vector<std::string> l = ReportLines();
         if (l.size() != 7)
             ++unanswered;
