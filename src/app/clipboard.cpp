@@ -2,6 +2,8 @@
 // clipboard as CF_TEXT, owned by the main window.
 #include "app/clipboard.h"
 #include "app/state.h"
+#include "win/bounded_call.h"
+#include <memory>
 
 // The report text in a movable global block, as the clipboard takes it; null on failure.
 static HGLOBAL ReportTextBlock(HWND main)
@@ -23,11 +25,9 @@ static HGLOBAL ReportTextBlock(HWND main)
     return block;
 }
 
-bool CopyReportToClipboard(HWND main)
+// The block goes to the clipboard, owned by the main window; false when it could not.
+static bool PutOnClipboard(HWND main, HGLOBAL block)
 {
-    HGLOBAL block = ReportTextBlock(main);
-    if (!block)
-        return false;
     // Another program may hold the clipboard open; the copy then fails and changes nothing.
     if (!OpenClipboard(main)) {
         GlobalFree(block);
@@ -39,4 +39,17 @@ bool CopyReportToClipboard(HWND main)
     if (!copied)
         GlobalFree(block);
     return copied;
+}
+
+bool CopyReportToClipboard(HWND main)
+{
+    HGLOBAL block = ReportTextBlock(main);
+    if (!block)
+        return false;
+    // EmptyClipboard sends WM_DESTROYCLIPBOARD to the clipboard's owner, another program that
+    // may hang: a worker, bounded. One given up still copies once that owner wakes.
+    auto copied = std::make_shared<bool>(false);
+    if (!RunBounded(main, [main, block, copied] { *copied = PutOnClipboard(main, block); }))
+        return false;
+    return *copied;
 }

@@ -81,6 +81,10 @@ ControlDef MainControlDef(int id)
     return ControlDef{};
 }
 
+// The lock box's own procedure. Not read back from its user data: any process on the desktop
+// can write that word, and the box would call whatever address it found there.
+static WNDPROC g_lockBoxSaved;
+
 static HWND CreateControl(HWND main, const ControlDef& s)
 {
     return CreateWindowExA(0, s.className, s.text, s.style, s.x, s.y, s.width, s.height, main,
@@ -98,9 +102,11 @@ void CreateMainControls(HWND main)
     for (int id = ID_REPORT; id <= ID_LASTSTYLE; ++id)
         SendDlgItemMessageA(main, id, WM_SETFONT, (WPARAM)TahomaFont, TRUE);
     SendDlgItemMessageA(main, ID_TIMERBOX, BM_SETCHECK, BST_CHECKED, 0);
-    // Subclass the lock box; its own user data keeps the procedure it replaces.
+    // Subclass the lock box; its own user data shows the procedure it replaces, for whoever
+    // reads it, and the call goes to the copy kept here.
     HWND lock = GetDlgItem(main, ID_LOCK);
     LONG_PTR saved = SetWindowLongPtrA(lock, GWLP_WNDPROC, (LONG_PTR)LockBoxProc);
+    g_lockBoxSaved = (WNDPROC)saved;
     SetWindowLongPtrA(lock, GWLP_USERDATA, saved);
 }
 
@@ -110,6 +116,5 @@ LRESULT CALLBACK LockBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == BM_SETCHECK)
         RedrawWindow(GetParent(box), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    WNDPROC saved = (WNDPROC)GetWindowLongPtrA(box, GWLP_USERDATA);
-    return CallWindowProcA(saved, box, msg, wp, lp);
+    return CallWindowProcA(g_lockBoxSaved, box, msg, wp, lp);
 }

@@ -49,11 +49,20 @@ void RegisterInspectorClasses(HINSTANCE instance)
     RegisterOne(instance, kShapeClass, CS_DBLCLKS, ShapeWindowProc, CheckerBrush);
 }
 
-HWND CreateMainWindow(HINSTANCE instance)
+static HWND CreateMainWindowAt(HINSTANCE instance, const Geometry& g)
 {
-    const Geometry& g = StoredGeometry;
     return CreateWindowExA(g.MainExStyle, kMainClass, nullptr, g.MainStyle, g.MainX, g.MainY,
                            g.MainWidth, g.MainHeight, nullptr, nullptr, instance, nullptr);
+}
+
+// What the user left may not make a window (a main window restyled as a child has no parent
+// to be made in): the initial geometry then stands in for it.
+HWND CreateMainWindow(HINSTANCE instance)
+{
+    if (HWND main = CreateMainWindowAt(instance, StoredGeometry))
+        return main;
+    StoredGeometry = kInitialGeometry;
+    return CreateMainWindowAt(instance, StoredGeometry);
 }
 
 int RunMessageLoop(HWND main)
@@ -80,6 +89,11 @@ int RunMainWindow(HINSTANCE instance, int show)
 {
     RegisterInspectorClasses(instance);
     HWND main = CreateMainWindow(instance);
+    // Without a main window the loop would wait for ever on nothing.
+    if (!main) {
+        UnregisterInspectorClasses(instance);
+        return NO_MAIN_WINDOW_EXIT;
+    }
     ShowWindow(main, show);
     UpdateWindow(main);
     int code = RunMessageLoop(main);
@@ -105,7 +119,7 @@ int RunInspector()
     for (;;) {
         // SW_SHOWDEFAULT: the show state asked for by whoever started the process.
         code = RunMainWindow(AppInstance, SW_SHOWDEFAULT);
-        if (RestartCount == 0)
+        if (RestartCount == 0 || code == NO_MAIN_WINDOW_EXIT)
             break;
         RestartCount = 0;
     }

@@ -10,13 +10,18 @@
 // code. Shared objects are created at the start and deleted at the end.
 int RunInspector();
 
-// One run: register, create, show, loop, unregister. Returns the quit message's wParam.
+// The exit code of a run whose main window could be made neither from StoredGeometry nor
+// from the initial geometry.
+enum { NO_MAIN_WINDOW_EXIT = 3 };
+
+// One run: register, create, show, loop, unregister. Returns the quit message's wParam, or
+// NO_MAIN_WINDOW_EXIT.
 int RunMainWindow(HINSTANCE instance, int show);
 
 // The steps of a run, for tests that pump messages themselves.
 void CreateSharedFont();
 void RegisterInspectorClasses(HINSTANCE instance);   // sets RefreshMessage, WarningIcon
-HWND CreateMainWindow(HINSTANCE instance);
+HWND CreateMainWindow(HINSTANCE instance);   // from StoredGeometry, else the initial one
 int RunMessageLoop(HWND main);
 void UnregisterInspectorClasses(HINSTANCE instance);
 void DeleteSharedObjects();

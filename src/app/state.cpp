@@ -1,4 +1,5 @@
 #include "app/state.h"
+#include "inspect/keys.h"
 
 const char* const kProgramName = "HitScope";
 const char* const kMainClass = "HitTester";
@@ -25,6 +26,8 @@ HWND TargetWindow;
 int LastDwpCode;
 int LastSmCode;
 DWORD KeyMask;
+// Both may act at the first press.
+DWORD KeysSeenUp = KM_F8 | KM_F9;
 
 int RareCode;
 
@@ -57,6 +60,7 @@ void ResetInspectorState()
     TargetWindow = nullptr;
     LastDwpCode = LastSmCode = 0;
     KeyMask = 0;
+    KeysSeenUp = KM_F8 | KM_F9;
     RareCode = 0;
     ScanMode = 0;
     TableTop = 34;

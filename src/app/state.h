@@ -47,6 +47,8 @@ extern HWND TargetWindow;
 extern int LastDwpCode;
 extern int LastSmCode;
 extern DWORD KeyMask;
+// F8 and F9 (as KeyMask bits) seen up by the refresh since they last acted.
+extern DWORD KeysSeenUp;
 
 // Hit-test codes: the code of the table's row 0.
 extern int RareCode;

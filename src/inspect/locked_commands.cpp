@@ -8,6 +8,7 @@
 #include "table/rare_search.h"
 #include "table/region_scan.h"
 #include "table/table_input.h"
+#include "win/bounded_call.h"
 #include "win/geometry.h"
 
 namespace {
@@ -30,8 +31,12 @@ void GrabMenuBeneathCursor(HWND w)
     // Read first, so that F9 over TargetWindow itself keeps its menu. A child window's menu
     // word is its control id, not a menu: a child gives no menu.
     HMENU menu = (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? nullptr : GetMenu(w);
-    SetMenu(TargetWindow, nullptr);
-    SetMenu(TargetWindow, menu);
+    // SetMenu redraws the target's frame synchronously: a worker, bounded.
+    HWND target = TargetWindow;
+    ActOnWindow(target, [target, menu] {
+        SetMenu(target, nullptr);
+        SetMenu(target, menu);
+    });
 }
 
 void RunCaptionedScan(HWND main, int code, bool clip)

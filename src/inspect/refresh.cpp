@@ -9,6 +9,7 @@
 #include "inspect/window_tree.h"
 #include "lab/magnifier.h"
 #include "styles/style_boxes.h"
+#include "win/bounded_call.h"
 #include "win/feedback.h"
 #include "win/geometry.h"
 #include "winlist/window_list.h"
@@ -69,6 +70,22 @@ static bool BoxChecked(HWND main, int id)
     return SendDlgItemMessageA(main, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// The window manager runs its move or size loop inside this call until the release. On
+// another thread's window DefWindowProcA sends WM_SYSCOMMAND and waits for the loop there: a
+// window that does not answer a probe is never entered, and the call runs on a worker that is
+// waited for as long as the window keeps answering (a long drag), not once it stops.
+static void NonClientPress(HWND w, WPARAM ht)
+{
+    if (OwnThreadWindow(w)) {
+        DefWindowProcA(w, WM_NCLBUTTONDOWN, ht, 0);
+        return;
+    }
+    if (!WindowAnswers(w))
+        return;
+    RunBoundedWhile(w, [w, ht] { DefWindowProcA(w, WM_NCLBUTTONDOWN, ht, 0); }, ACTION_WAIT_MS,
+                    [w] { return WindowAnswers(w) != 0; });
+}
+
 void KeyDrag(HWND main, HWND w, LPARAM lp, DWORD mask)
 {
     // The inspector's check boxes, combo and lab static stay where they are.
@@ -84,11 +101,10 @@ void KeyDrag(HWND main, HWND w, LPARAM lp, DWORD mask)
         PostMessageA(w, WM_SYSCOMMAND, SC_SIZE + 9, 0);
     else if (scDrag && sizeButton)
         PostMessageA(w, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, 0);
-    // The window manager runs its move or size loop inside this call until the release.
     if (htDrag && moveButton)
-        DefWindowProcA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        NonClientPress(w, HTCAPTION);
     else if (htDrag && sizeButton)
-        DefWindowProcA(w, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, 0);
+        NonClientPress(w, HTBOTTOMRIGHT);
 }
 
 // An answer that changed is recorded and the table shows it before the report does. A window
@@ -130,9 +146,28 @@ void ReportWindow(HWND main, HWND w, POINT P, DWORD processId, DWORD threadId)
     WriteReport(main, report);
 }
 
+// F8 and F9 act once per press: a key acts only when this sampling has seen it up since its
+// last action. The release wait reads the asynchronous state, and the next refresh's
+// GetKeyState can still show the key down (under Wine it now and then does): without this,
+// one press would act twice.
+static DWORD ActOncePerPress(DWORD sampled)
+{
+    static const DWORD kOncePerPress[] = {KM_F8, KM_F9};
+    DWORD mask = sampled;
+    for (DWORD key : kOncePerPress) {
+        if (!(sampled & key))
+            KeysSeenUp |= key;
+        else if (KeysSeenUp & key)
+            KeysSeenUp &= ~key;
+        else
+            mask &= ~key;
+    }
+    return mask;
+}
+
 void RefreshCycle(HWND main, int forced)
 {
-    KeyMask = SampleKeyMask();
+    KeyMask = ActOncePerPress(SampleKeyMask());
     BroadcastRefresh(KeyMask);
 
     POINT P;

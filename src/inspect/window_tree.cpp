@@ -1,4 +1,6 @@
 #include "inspect/window_tree.h"
+#include "win/bounded_call.h"
+#include <memory>
 
 HWND DeepestWindowAt(POINT screen)
 {
@@ -34,14 +36,36 @@ static BOOL CALLBACK MatchComboOfList(HWND w, LPARAM lp)
     return FALSE;
 }
 
+// What the last walk found for a list, kept while that list stays open: the walk asks every
+// combo box of the desktop, and Ctrl held over an open list would repeat it at every refresh.
+static HWND g_walkedList, g_comboOfList;
+
+// GetComboBoxInfo is a message to each combo's thread, any of which may hang: the walk runs
+// on a worker with the probe's bound. A walk given up finds nothing and is not kept, so the
+// list is walked again once that worker has ended (until then a new walk is given up at once).
+static bool WalkForCombo(HWND list, HWND* combo)
+{
+    auto search = std::make_shared<ComboSearch>(ComboSearch{list, nullptr});
+    if (!RunBounded(list, [search] { EnumChildWindows(GetDesktopWindow(), MatchComboOfList, (LPARAM)search.get()); },
+                    PROBE_WAIT_MS))
+        return false;
+    *combo = search->combo;
+    return true;
+}
+
 HWND ComboOfDropList(HWND list)
 {
     char cls[64];
     if (!GetClassNameA(list, cls, sizeof cls) || lstrcmpiA(cls, "ComboLBox") != 0)
         return nullptr;
-    ComboSearch s = {list, nullptr};
-    EnumChildWindows(GetDesktopWindow(), MatchComboOfList, (LPARAM)&s);
-    return s.combo;
+    if (list == g_walkedList && IsWindowVisible(list))
+        return g_comboOfList;
+    HWND combo = nullptr;
+    if (!WalkForCombo(list, &combo))
+        return nullptr;
+    g_walkedList = list;
+    g_comboOfList = combo;
+    return combo;
 }
 
 bool DisabledInChain(HWND window)

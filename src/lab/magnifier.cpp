@@ -5,9 +5,12 @@
 #include "inspect/keys.h"
 #include "inspect/window_tree.h"
 #include "lab/lab_window.h"
+#include "win/bounded_call.h"
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/user32_optional.h"
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -17,7 +20,6 @@ const UINT PRINT_FRAME_ONLY = PRF_NONCLIENT | PRF_ERASEBKGND;   // 0x0A
 const UINT PRINT_ALL = PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN | PRF_OWNED;  // 0x3E
 const DWORD PRINT_KEYS = KM_CONTROL | KM_SHIFT | KM_ALT;
 const COLORREF AIM_COLOUR = RGB(255, 0, 0);
-const UINT HUNG_TIMEOUT_MS = 300;
 
 typedef BOOL(WINAPI* PrintWindowFn)(HWND, HDC, UINT);
 
@@ -31,12 +33,37 @@ struct CaptureJob {
     DWORD keys;
 };
 
-// Printing waits for the source to paint: ask first whether it answers at all, so that a
-// hung window costs at most HUNG_TIMEOUT_MS and the redraw is skipped.
-bool Answers(HWND w)
+// A picture the print fills on a worker: its own memory DC and bitmap, shared with the
+// worker, so that a print that outlives its wait paints into nothing the redraw still uses.
+struct PrintPicture {
+    ScopedMemDC dc;
+    ScopedBitmap bitmap;
+    ScopedSelect selected;
+    PrintPicture(HDC like, int w, int h)
+        : dc(like), bitmap(CreateCompatibleBitmap(like, w, h)), selected(dc, bitmap) {}
+};
+
+// Printing waits for the source to paint. It is asked first whether it answers at all (a
+// hung window then costs at most PROBE_WAIT_MS and the redraw is skipped); the source of
+// another thread then paints on a worker, waited for PROBE_WAIT_MS, so that a window that
+// answers the probe and then blocks inside its paint skips the redraw instead of holding
+// every lab window. One of this thread is asked directly.
+bool PrintBounded(const CaptureJob& j, const std::function<void(HWND, HDC)>& print)
 {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, HUNG_TIMEOUT_MS, &result) != 0;
+    if (!WindowAnswers(j.source))
+        return false;
+    if (OwnThreadWindow(j.source)) {
+        print(j.source, j.piece);
+        return true;
+    }
+    auto picture = std::make_shared<PrintPicture>(j.windowDC, j.sw, j.sh);
+    if (!picture->dc || !picture->bitmap)
+        return false;
+    HWND source = j.source;
+    if (!RunBounded(source, [picture, source, print] { print(source, picture->dc); }, PROBE_WAIT_MS))
+        return false;
+    BitBlt(j.piece, 0, 0, j.sw, j.sh, picture->dc, 0, 0, SRCCOPY);
+    return true;
 }
 
 bool Capture_AroundCursor(const CaptureJob& j)
@@ -48,11 +75,8 @@ bool Capture_AroundCursor(const CaptureJob& j)
 // With Ctrl too, only the frame and the background are asked for.
 bool Capture_Print(const CaptureJob& j)
 {
-    if (!Answers(j.source))
-        return false;
     UINT flags = (j.keys & KM_CONTROL) ? PRINT_FRAME_ONLY : PRINT_ALL;
-    SendMessageA(j.source, WM_PRINT, (WPARAM)j.piece, flags);
-    return true;
+    return PrintBounded(j, [flags](HWND source, HDC dc) { SendMessageA(source, WM_PRINT, (WPARAM)dc, flags); });
 }
 
 bool Capture_WholeWindow(const CaptureJob& j)
@@ -69,10 +93,7 @@ bool Capture_PrintWindow(const CaptureJob& j)
         SoundBeep();
         return false;
     }
-    if (!Answers(j.source))
-        return false;
-    printWindow(j.source, j.piece, 0);
-    return true;
+    return PrintBounded(j, [printWindow](HWND source, HDC dc) { printWindow(source, dc, 0); });
 }
 
 struct CaptureMode {

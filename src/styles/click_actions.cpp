@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "styles/style_boxes.h"
 #include "table/map_window.h"
+#include "win/bounded_call.h"
 #include "win/feedback.h"
 #include "winlist/window_list.h"
 
@@ -112,10 +113,16 @@ static PressResult Restart(HWND main, int)
 }
 
 // ---- the locked window ----
+// Every action below that waits for the target's thread runs on a worker with a bounded wait
+// (ActOnWindow): each sends to that thread, and a probe before it would leave the gap of a
+// window that hangs right after answering.
 
+// EnableWindow sends WM_ENABLE and waits for it.
 static PressResult EnableToggle(HWND, int)
 {
-    EnableWindow(TargetWindow, IsWindowEnabled(TargetWindow) ? FALSE : TRUE);
+    HWND target = TargetWindow;
+    BOOL enable = IsWindowEnabled(target) ? FALSE : TRUE;
+    ActOnWindow(target, [target, enable] { EnableWindow(target, enable); });
     return PRESS_DONE;
 }
 
@@ -139,12 +146,13 @@ static int ShowCommandFor(int id, HWND target)
     return -1;
 }
 
-// ShowWindow waits for the target's thread.
+// ShowWindow waits for the target's thread: the press still waits, bounded by the worker.
 static PressResult ShowToggleNow(HWND, int id)
 {
-    int cmd = ShowCommandFor(id, TargetWindow);
+    HWND target = TargetWindow;
+    int cmd = ShowCommandFor(id, target);
     if (cmd >= 0)
-        ShowWindow(TargetWindow, cmd);
+        ActOnWindow(target, [target, cmd] { ShowWindow(target, cmd); });
     return PRESS_DONE;
 }
 
@@ -183,15 +191,19 @@ static void FlipDropShadow(HWND target)
     SetClassLongPtrA(target, GCL_STYLE, (LONG_PTR)(cs ^ CS_DROPSHADOW));
 }
 
+// Hide, restyle and show go to one worker together, so that a window that hangs halfway
+// still ends up shown with its new style when it wakes, never left hidden.
 static PressResult ToolWindowToggle(HWND, int)
 {
-    ChangeHidden(TargetWindow, FlipToolWindow);
+    HWND target = TargetWindow;
+    ActOnWindow(target, [target] { ChangeHidden(target, FlipToolWindow); });
     return PRESS_DONE;
 }
 
 static PressResult DropShadowToggle(HWND, int)
 {
-    ChangeHidden(TargetWindow, FlipDropShadow);
+    HWND target = TargetWindow;
+    ActOnWindow(target, [target] { ChangeHidden(target, FlipDropShadow); });
     return PRESS_DONE;
 }
 
@@ -209,8 +221,12 @@ static PressResult IconToggle(HWND, int)
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(TargetWindow, WM_SETICON, ICON_BIG, icon, SMTO_ABORTIFHUNG,
                         kIconTimeoutMs, &ignored);
-    ShowWindow(TargetWindow, SW_HIDE);
-    ShowWindow(TargetWindow, SW_SHOWNORMAL);
+    // The icon queries are bounded by their time-outs; hiding and showing wait on the worker.
+    HWND target = TargetWindow;
+    ActOnWindow(target, [target] {
+        ShowWindow(target, SW_HIDE);
+        ShowWindow(target, SW_SHOWNORMAL);
+    });
     return PRESS_DONE;
 }
 

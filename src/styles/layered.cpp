@@ -3,6 +3,7 @@
 // Both functions are looked up by name: systems without them beep and keep the style set.
 #include "styles/click_actions.h"
 #include "styles/style_boxes.h"
+#include "win/bounded_call.h"
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/user32_optional.h"
@@ -14,26 +15,13 @@ typedef BOOL(WINAPI* UpdateLayeredWindowFn)(HWND, HDC, POINT*, SIZE*, HDC, POINT
 // SRCCOPY with CAPTUREBLT: windows layered over the target are part of the picture.
 static const DWORD kCaptureCopy = SRCCOPY | CAPTUREBLT;
 
-static void LayerWithAttributes(HWND target, BYTE alpha)
-{
-    auto setAttributes = User32Function<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes");
-    if (!setAttributes) {
-        SoundBeep();
-        return;
-    }
-    setAttributes(target, 0, alpha, LWA_ALPHA);
-}
-
 // The window's current picture becomes its layered image, blended with a constant alpha.
-static void LayerWithPicture(HWND target, BYTE alpha)
+static void LayerWithPicture(HWND target, BYTE alpha, UpdateLayeredWindowFn updateLayered)
 {
-    auto updateLayered = User32Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
-    if (!updateLayered) {
-        SoundBeep();
-        return;
-    }
     RECT r;
-    GetWindowRect(target, &r);
+    // A target that is gone has no rectangle (and nothing to picture).
+    if (!GetWindowRect(target, &r))
+        return;
     SIZE size = {r.right - r.left, r.bottom - r.top};
     ScopedDC windowDC = ScopedDC::Window(target);
     ScopedMemDC memDC(windowDC);
@@ -45,7 +33,10 @@ static void LayerWithPicture(HWND target, BYTE alpha)
     updateLayered(target, windowDC, nullptr, &size, memDC, &source, 0, &blend, ULW_ALPHA);
 }
 
-void ToggleLayered(HWND target, BYTE alpha, int useAttributes)
+// Switches the style and, when it goes on, applies the alpha with whichever function was
+// found (none: the style alone).
+static void Relayer(HWND target, BYTE alpha, SetLayeredWindowAttributesFn setAttributes,
+                    UpdateLayeredWindowFn updateLayered)
 {
     DWORD ex = (DWORD)GetWindowLongA(target, GWL_EXSTYLE);
     bool wasLayered = (ex & WS_EX_LAYERED) != 0;
@@ -54,8 +45,24 @@ void ToggleLayered(HWND target, BYTE alpha, int useAttributes)
     // Clearing the style ends the layering, whichever way it was made.
     if (wasLayered)
         return;
+    if (setAttributes)
+        setAttributes(target, 0, alpha, LWA_ALPHA);
+    else if (updateLayered)
+        LayerWithPicture(target, alpha, updateLayered);
+}
+
+void ToggleLayered(HWND target, BYTE alpha, int useAttributes)
+{
+    // Looked up here, so that the beep for a missing function comes from this thread once.
+    SetLayeredWindowAttributesFn setAttributes = nullptr;
+    UpdateLayeredWindowFn updateLayered = nullptr;
     if (useAttributes == 1)
-        LayerWithAttributes(target, alpha);
+        setAttributes = User32Function<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes");
     else
-        LayerWithPicture(target, alpha);
+        updateLayered = User32Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
+    bool wasLayered = (GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+    // The style write and the frame change send to the target's thread: a worker, bounded.
+    bool done = ActOnWindow(target, [=] { Relayer(target, alpha, setAttributes, updateLayered); });
+    if (done && !wasLayered && !setAttributes && !updateLayered)
+        SoundBeep();
 }

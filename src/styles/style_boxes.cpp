@@ -4,6 +4,7 @@
 #include "styles/style_boxes.h"
 #include "app/state.h"
 #include "styles/style_bits.h"
+#include "win/bounded_call.h"
 
 // The frame change with a Z-order change, for the topmost entry.
 static const UINT kTopmostChange = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED;
@@ -71,10 +72,8 @@ static void ApplyTopmost(HWND target, int state)
         SetWindowPos(target, HWND_TOPMOST, 0, 0, 0, 0, kTopmostChange);
 }
 
-void ApplyStyleBox(HWND, HWND target, int state, int j)
+static void WriteStyleBox(HWND target, int state, int j)
 {
-    if (j < 1 || j > STYLE_BOX_COUNT)
-        return;
     DWORD bits = StyleBits[j];
     switch (StyleWordOf(j)) {
     case STYLE_WORD:
@@ -95,4 +94,14 @@ void ApplyStyleBox(HWND, HWND target, int state, int j)
     }
     }
     SetWindowPos(target, nullptr, 0, 0, 0, 0, kFrameChange);
+}
+
+// The write runs on a worker for another thread's window: SetWindowLongA sends
+// WM_STYLECHANGING/WM_STYLECHANGED and the frame change WM_NCCALCSIZE to the target's thread,
+// and a hung one would hold the inspector for good.
+void ApplyStyleBox(HWND, HWND target, int state, int j)
+{
+    if (j < 1 || j > STYLE_BOX_COUNT)
+        return;
+    ActOnWindow(target, [target, state, j] { WriteStyleBox(target, state, j); });
 }

@@ -12,6 +12,10 @@ namespace {
 
 // Longer than the other probes: a slow window still gets its chance to show a rare code.
 const UINT kSearchTimeoutMs = 1000;
+// After this long in one row, Esc is polled between points as well.
+const DWORD kEscRowMs = 1000;
+
+bool EscapeDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 // HTOBJECT has a row but is rare all the same.
 bool IsFind(int code)
@@ -73,7 +77,11 @@ void FindRareCode(HWND main, HWND target, int start)
     POINT from = start == TP_LABSTATIC ? POINT{r.left, r.top} : cursor;
     from = ClampStart(from, r);
     for (int y = from.y; y < r.bottom; ++y) {
+        const DWORD rowStart = GetTickCount();
         for (int x = y == from.y ? from.x : r.left; x < r.right; ++x) {
+            // A row of a slow target that has run a while stops at the point Esc is seen.
+            if (GetTickCount() - rowStart > kEscRowMs && EscapeDown())
+                return;
             SetCursorPos(x, y);
             int found;
             if (ProbeFinds(target, x, y, &found)) {
@@ -82,7 +90,7 @@ void FindRareCode(HWND main, HWND target, int start)
             }
         }
         // Esc stops silently; so does a target that went away (the rest would probe nothing).
-        if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) || !IsWindow(target))
+        if (EscapeDown() || !IsWindow(target))
             return;
     }
     SoundBeep();

@@ -13,6 +13,8 @@ const DWORD kShapeExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;           // 0x88
 const DWORD kShapeStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;            // 0x90800000
 const UINT kCornerFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED;  // 0x25
 const UINT kProbeTimeoutMs = 300;
+// After this long in one row, Esc is polled between points as well.
+const DWORD kEscRowMs = 1000;
 
 // Indexed by GetRgnBox's result; ERROR (0) also stands for "nothing collected".
 const char* const kRegionTypes[] = {"none", "null", "simple", "complex"};
@@ -56,14 +58,22 @@ void AddRun(ScopedRgn& collected, ScopedRgn& scratch, int x0, int x1, int y)
 // Probes the (W + 1) x H grid of r row by row. The extra column just right of the window is
 // probed like the others but only closes the row's open run. Stops after a row when Esc is
 // down, or when the target has gone away meanwhile (its remaining rows would only probe a
-// dead rectangle); either way what was collected so far stands.
+// dead rectangle); either way what was collected so far stands. A row of a slow target that
+// has run longer than kEscRowMs polls Esc before every point too, and stops at that point,
+// its open run ending there: a long row of slow answers cannot hold the inspector for minutes.
 ScopedRgn CollectRuns(HWND target, const RECT& r, int code, int use_sm, int move_cursor)
 {
     ScopedRgn collected, scratch;
     const int W = r.right - r.left, H = r.bottom - r.top;
     for (int y = 0; y < H; ++y) {
         int runStart = -1;
+        const DWORD rowStart = GetTickCount();
         for (int x = 0; x <= W; ++x) {
+            if (GetTickCount() - rowStart > kEscRowMs && EscapeDown()) {
+                if (runStart >= 0)
+                    AddRun(collected, scratch, runStart, x, y);
+                return collected;
+            }
             if (move_cursor)
                 SetCursorPos(r.left + x, r.top + y);
             bool match = ProbeMatches(target, r.left + x, r.top + y, use_sm, code);

@@ -133,6 +133,13 @@ static void NudgeCursor()
     SetCursorPos(p.x, p.y);
 }
 
+// One wheel step of a signed value, in unsigned arithmetic: past INT_MAX it wraps to INT_MIN
+// (and back), where signed overflow would be undefined.
+static void StepWrapping(int& value, int step)
+{
+    value = (int)((unsigned)value + (unsigned)step);
+}
+
 static bool KeyHeld(int vk)
 {
     return GetKeyState(vk) < 0;
@@ -152,20 +159,20 @@ LRESULT MainWindow_OnMouseWheel(HWND main, WPARAM wp, LPARAM lp)
         CommandValue += d;
         NudgeCursor();
     } else if (inTable && p.y < TableRect.top + TABLE_ROW_HEIGHT) {
-        RareCode += d;
+        StepWrapping(RareCode, d);
         NudgeCursor();
     } else {
         // Unbounded on purpose: a table narrowed to nothing is widened again the same way.
         int step = 4 * d;
         bool shift = KeyHeld(VK_SHIFT), alt = KeyHeld(VK_MENU);
         if (shift && alt)
-            TableWidth += step;
+            StepWrapping(TableWidth, step);
         else if (shift)
-            TableTop += step;
+            StepWrapping(TableTop, step);
         else if (alt)
-            BoxX += step;
+            StepWrapping(BoxX, step);
         else
-            BoxY += step;
+            StepWrapping(BoxY, step);
     }
     InvalidateRect(main, nullptr, TRUE);
     return 0;

@@ -1,6 +1,6 @@
 #include "win/gdi.h"
 
-// Holders may live on worker threads too: the count changes atomically.
+// Workers that outlive a bounded wait release their objects on their own thread.
 static volatile LONG g_gdiLive;
 
 long GdiLiveCount() { return InterlockedCompareExchange(&g_gdiLive, 0, 0); }

@@ -4,6 +4,7 @@
 #include "winlist/window_list.h"
 #include "app/state.h"
 #include "inspect/refresh.h"
+#include "win/bounded_call.h"
 #include "win/feedback.h"
 
 namespace {
@@ -182,11 +183,16 @@ LRESULT StoreCombo_OnRightPress(HWND main)
     LRESULT data = SendMessageA(combo, CB_GETITEMDATA, index, 0);
     if (data == CB_ERR)
         return 1;
-    SetWindowLongA(TargetWindow, GWL_ID, (LONG)data);
-    SetWindowPos(TargetWindow, nullptr, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    InvalidateRect(TargetWindow, nullptr, TRUE);
-    SoundBeep();
+    // The frame change sends WM_NCCALCSIZE to the target's thread: a worker, bounded; a
+    // given-up restore has beeped already.
+    HWND target = TargetWindow;
+    bool done = ActOnWindow(target, [target, data] {
+        SetWindowLongA(target, GWL_ID, (LONG)data);
+        SetWindowPos(target, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        InvalidateRect(target, nullptr, TRUE);
+    });
+    if (done)
+        SoundBeep();
     return 1;
 }
 

@@ -16,19 +16,16 @@ bool EndsWith(const std::string& s, const char* tail)
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-// Over a hung window the report reads "(no answer)" for its own answer, and the main window
-// keeps answering a message from this process within a second.
+// Over a hung window the report reads "(no answer)" for its own answer, and the refresh keeps
+// following the cursor: within 2 s, as a refresh then asks two questions of 300 ms each until
+// the window is judged hung.
 void ExpectHungTargetReported(InspectorProcess& inspector, HWND target)
 {
     EXPECT_TRUE(inspector.WaitReport([&](const std::vector<std::string>& l) {
         return l.size() == 7 && SameWindow(ReportedWindow(l), target) && EndsWith(l[5], kNoAnswer);
     }, 5000)) << inspector.Report();
-    for (int i = 0; i < 5; ++i) {
-        DWORD start = GetTickCount();
-        EXPECT_TRUE(inspector.Answers(1000));
-        EXPECT_LT(GetTickCount() - start, 1000u);
-        PumpFor(100);
-    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_LT(inspector.RefreshLag(), 2000u);
 }
 
 // Hung while under the cursor (not locked), and hung while locked with the cursor elsewhere.
@@ -178,7 +175,7 @@ TEST(E2eFaults, GarbageTextKeepsTheReportInBounds)
     EXPECT_LT(inspector.Report().size(), 900u);
     for (const std::string& line : lines)
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
-    EXPECT_TRUE(inspector.Answers());
+    EXPECT_LT(inspector.RefreshLag(), 1000u);
 }
 
 // Every byte value typed into the store combo's field, eight of each after selecting the
@@ -203,11 +200,11 @@ TEST(E2eFaults, EveryByteTypedIntoTheStoreCombo)
         for (int i = 0; i < 8; ++i)
             PostMessageA(edit, WM_CHAR, (WPARAM)b, 1);
         if (b % 32 == 31) {
-            ASSERT_TRUE(Await([&] { return inspector.Answers(); })) << "byte " << b;
+            ASSERT_LT(inspector.RefreshLag(), 3000u) << "byte " << b;
         }
     }
     EXPECT_TRUE(inspector.Running());
-    EXPECT_TRUE(inspector.Answers());
+    EXPECT_LT(inspector.RefreshLag(), 1000u);
     EXPECT_TRUE(inspector.WaitReported(under)) << inspector.Report();
     EXPECT_FALSE(inspector.Locked());
     DestroyWindow(under);
@@ -241,7 +238,7 @@ TEST(E2eFaults, LongTextPastedIntoTheStoreCombo)
     SetClipboardText("zzzzzzzz" + tail);
     SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 1000, nullptr);
     SendMessageTimeoutA(edit, WM_PASTE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
-    EXPECT_TRUE(inspector.Answers());
+    EXPECT_LT(inspector.RefreshLag(), 1000u);
     EXPECT_FALSE(inspector.Locked());
 
     SetClipboardText(HandleText(target) + tail);

@@ -332,6 +332,50 @@ bool InspectorProcess::LockOn(HWND w)
     return locked;
 }
 
+DWORD InspectorProcess::RefreshLag(DWORD ms) const
+{
+    POINT c = CursorPos();
+    POINT next = {c.x + ((c.x & 1) ? -1 : 1), c.y};
+    // Where Wine kept the cursor from moving (a window just appeared under it), the point
+    // expected is where the cursor is.
+    if (!MoveCursor(next))
+        next = CursorPos();
+    std::string pt = "pt: (" + std::to_string(next.x) + ", " + std::to_string(next.y) + ")";
+    DWORD start = GetTickCount();
+    int unanswered = 0;
+    std::string lastLine;
+    Await([&] {
+        // Wine now and then puts the cursor back where the X pointer was: placed again.
+        POINT now = CursorPos();
+        if (now.x != next.x || now.y != next.y)
+            PlaceCursor(next.x, next.y);
+        std::vector<std::string> l = ReportLines();
+        if (l.size() != 7)
+            ++unanswered;
+        else
+            lastLine = l[4];
+        return l.size() == 7 && l[4].find(pt) != std::string::npos;
+    }, ms);
+    DWORD lag = GetTickCount() - start;
+    if (lag > 2000)
+        printf("[lag] %lu ms for %s: unanswered %d, last line 5 \"%s\", cursor %ld, %ld\n", (unsigned long)lag,
+               pt.c_str(), unanswered, lastLine.c_str(), CursorPos().x, CursorPos().y);
+    return lag;
+}
+
+DWORD InspectorProcess::LongestLag(DWORD durationMs, WORD held) const
+{
+    DWORD longest = 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < durationMs;) {
+        if (held)
+            KeyDown(held);
+        DWORD lag = RefreshLag();
+        if (lag > longest)
+            longest = lag;
+    }
+    return longest;
+}
+
 long InspectorProcess::WaitExit(DWORD ms)
 {
     bool ended = Await([&] { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }, ms);

@@ -77,6 +77,16 @@ public:
     // Puts the small window of this driver in the foreground, as PressKey does.
     void FrontSink();
 
+    // The watchdog: how far the refresh lags behind the cursor. The cursor moves one pixel
+    // (right, or back left) and the lag is the time until the report's line 5 shows the new
+    // point, ms when it never does. A thread blocked inside SendMessage still answers the
+    // sent questions that read the report, but refreshes only once it takes its queued
+    // messages again: this sees a freeze where a sent WM_NULL does not.
+    DWORD RefreshLag(DWORD ms = 8000) const;
+    // Lags measured one after another for durationMs; the longest. A key given as held is
+    // pressed again before each measurement, as a held key repeats.
+    DWORD LongestLag(DWORD durationMs, WORD held = 0) const;
+
     // The process's exit code once it has ended within ms, else -1.
     long WaitExit(DWORD ms = 10000);
     bool Running() const;

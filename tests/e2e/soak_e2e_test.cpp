@@ -86,14 +86,22 @@ Figures Measure(const InspectorProcess& inspector)
     return f;
 }
 
+// The longest time a refresh took to show the cursor's new point (the watchdog's lag).
+DWORD g_longestLag;
+
 // One refresh seen: the cursor moved to p and line 5 shows it.
 bool RefreshAt(const InspectorProcess& inspector, POINT p)
 {
     if (!PlaceCursor(p.x, p.y))
         return false;
     std::string pt = "pt: (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    DWORD start = GetTickCount();
     // Asked after every message this thread gets: one question to the inspector is cheap.
-    return PumpUntil([&] { return inspector.Report().find(pt) != std::string::npos; }, 3000);
+    bool seen = PumpUntil([&] { return inspector.Report().find(pt) != std::string::npos; }, 3000);
+    DWORD lag = GetTickCount() - start;
+    if (lag > g_longestLag)
+        g_longestLag = lag;
+    return seen;
 }
 
 bool ScanOnce(InspectorProcess& inspector)
@@ -123,12 +131,17 @@ bool SearchOnce(InspectorProcess& inspector, HWND target)
 {
     RECT r;
     GetWindowRect(target, &r);
-    if (!PlaceCursor(r.left, r.top))
-        return false;
-    inspector.PressKey(VK_F8);
-    // The search pumps nothing: the inspector answers again once it has ended, with the
-    // cursor moved on to a find (or to the end).
-    return inspector.Answers(10000) && Await([&] { POINT c = CursorPos(); return c.x != r.left || c.y != r.top; });
+    // Pressed once more when Wine lost the key: a search that ran moves the cursor.
+    for (int press = 0; press < 2; ++press) {
+        if (!PlaceCursor(r.left, r.top))
+            return false;
+        inspector.PressKey(VK_F8);
+        // The search pumps nothing: the inspector answers again once it has ended, with the
+        // cursor moved on to a find (or to the end).
+        if (inspector.Answers(10000) && Await([&] { POINT c = CursorPos(); return c.x != r.left || c.y != r.top; }))
+            return true;
+    }
+    return false;
 }
 
 bool LabOnce(InspectorProcess& inspector)
@@ -205,11 +218,12 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
            searches, labs, (unsigned long)(GetTickCount() - started));
     printf("[soak hitscope.exe] windows %d -> %d; GDI objects %ld -> %ld, GetGuiResources user %lu -> %lu\n",
            start.windows, end.windows, start.gdi, end.gdi, (unsigned long)start.user, (unsigned long)end.user);
-    // Every refresh is seen. A scan or search whose key Wine lost is not counted; most of them
-    // must have run for the figures to mean something.
+    printf("[soak hitscope.exe] longest refresh lag behind the cursor %lu ms\n", (unsigned long)g_longestLag);
+    // Every refresh is seen, and every scan and search takes effect (a key Wine lost is
+    // pressed once more).
     EXPECT_EQ(refreshes, load.refreshes);
-    EXPECT_GE(scans * 2, load.scans);
-    EXPECT_GE(searches * 2, load.searches);
+    EXPECT_EQ(scans, load.scans);
+    EXPECT_EQ(searches, load.searches);
     EXPECT_EQ(labs, load.labs);
     EXPECT_EQ(end.windows, start.windows);
     ASSERT_GE(start.gdi, 0) << "the inspector's GDI objects cannot be counted";

@@ -3,12 +3,16 @@
 //
 //   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
-//                 [--area-delay ms]
+//                 [--area-delay ms] [--slow ms] [--hang-in msg [--after n]] [--menu]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
 // window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
 // Posting the registered message "HtTargetHang" makes its thread stop pumping for good (a hung
 // window); "HtTargetSetArea" (wParam = code, lParam = packed l,t with a 20 x 20 size) adds an area.
+// "HtTargetHangFor" (wParam = ms) stops the thread for that long, then it runs on.
+// --slow answers every WM_NCHITTEST after that many milliseconds. --hang-in stops the thread
+// for good inside the message of that number (after answering it n times first), without
+// answering it. --menu gives the window a one-item menu bar.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -29,11 +33,22 @@ static std::vector<Area> g_areas;
 static bool g_garbageText;
 static DWORD g_showDelay;
 static DWORD g_areaDelay;
-static UINT g_hangMsg, g_setAreaMsg;
+static UINT g_hangMsg, g_setAreaMsg, g_hangForMsg;
+static DWORD g_slowMs;
+static UINT g_hangIn;
+static long g_hangAfter;
 
 static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == g_hangMsg && g_hangMsg) {
+        for (;;)
+            Sleep(1000);
+    }
+    if (msg == g_hangForMsg && g_hangForMsg) {
+        Sleep((DWORD)wp);
+        return 0;
+    }
+    if (g_hangIn && msg == g_hangIn && g_hangAfter-- <= 0) {
         for (;;)
             Sleep(1000);
     }
@@ -44,6 +59,8 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     }
     switch (msg) {
     case WM_NCHITTEST: {
+        if (g_slowMs)
+            Sleep(g_slowMs);
         RECT wr;
         GetWindowRect(w, &wr);
         int x = (short)LOWORD(lp) - wr.left, y = (short)HIWORD(lp) - wr.top;
@@ -82,6 +99,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     int x = 400, y = 300, wdt = 200, hgt = 150;
     DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle = 0;
     DWORD life = 120000;
+    bool menu = false;
     for (int i = 1; i < __argc; ++i) {
         const char* a = __argv[i];
         auto num = [&](int k) { return (int)strtol(__argv[i + k], nullptr, 0); };
@@ -94,12 +112,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             i += 5;
         }
         else if (!strcmp(a, "--garbage-text")) { g_garbageText = true; }
+        else if (!strcmp(a, "--slow") && i + 1 < __argc) { g_slowMs = (DWORD)strtoul(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--hang-in") && i + 1 < __argc) { g_hangIn = (UINT)strtoul(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--after") && i + 1 < __argc) { g_hangAfter = strtol(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--menu")) { menu = true; }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--area-delay") && i + 1 < __argc) { g_areaDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--show-delay") && i + 1 < __argc) { g_showDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");
     g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");
+    g_hangForMsg = RegisterWindowMessageA("HtTargetHangFor");
     WNDCLASSA wc = {};
     wc.lpfnWndProc = TargetProc;
     wc.hInstance = instance;
@@ -107,7 +130,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     wc.lpszClassName = "HtTarget";
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(exStyle, "HtTarget", title, style, x, y, wdt, hgt, nullptr, nullptr, instance, nullptr);
+    HMENU bar = nullptr;
+    if (menu) {
+        bar = CreateMenu();
+        AppendMenuA(bar, MF_STRING, 1, "item");
+    }
+    HWND w = CreateWindowExA(exStyle, "HtTarget", title, style, x, y, wdt, hgt, nullptr, bar, instance, nullptr);
     if (!w)
         return 1;
     SetTimer(nullptr, 0, life, nullptr);
