@@ -1,55 +1,73 @@
 // Copy of the report: the report static's text as it is shown (CRLF lines) goes to the
-// clipboard as CF_TEXT, owned by the main window.
+// clipboard as CF_TEXT, owned by the main window. The transaction itself serves every copy.
 #include "app/clipboard.h"
 #include "app/state.h"
 #include "win/bounded_call.h"
 #include <memory>
+#include <string.h>
 
-// The report text in a movable global block, as the clipboard takes it; null on failure.
-static HGLOBAL ReportTextBlock(HWND main)
+HGLOBAL TextBlock(const char* text, size_t length)
 {
-    HWND report = GetDlgItem(main, ID_REPORT);
-    // Sized from the text itself, so no report is ever cut short.
-    SIZE_T size = (SIZE_T)GetWindowTextLengthA(report) + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!block)
-        return nullptr;
-    char* text = (char*)GlobalLock(block);
-    if (!text) {
-        GlobalFree(block);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1);
+    char* p = block ? (char*)GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
         return nullptr;
     }
-    text[0] = 0;
-    GetDlgItemTextA(main, ID_REPORT, text, (int)size);
+    memcpy(p, text, length);
+    p[length] = 0;
     GlobalUnlock(block);
     return block;
 }
 
-// The block goes to the clipboard, owned by the main window; false when it could not.
-static bool PutOnClipboard(HWND main, HGLOBAL block)
+// The transaction on the calling thread; frees every block the system did not take.
+static bool PutBlocks(HWND owner, std::vector<ClipboardBlock>& blocks)
 {
+    bool copied = false;
     // Another program may hold the clipboard open; the copy then fails and changes nothing.
-    if (!OpenClipboard(main)) {
-        GlobalFree(block);
-        return false;
+    if (OpenClipboard(owner)) {
+        if (EmptyClipboard()) {
+            copied = true;
+            // Once SetClipboardData takes a block it belongs to the system.
+            for (ClipboardBlock& b : blocks) {
+                if (SetClipboardData(b.format, b.block))
+                    b.block = nullptr;
+                else
+                    copied = false;
+            }
+        }
+        CloseClipboard();
     }
-    bool copied = EmptyClipboard() && SetClipboardData(CF_TEXT, block) != nullptr;
-    CloseClipboard();
-    // Once SetClipboardData succeeds the block belongs to the system.
-    if (!copied)
-        GlobalFree(block);
+    for (ClipboardBlock& b : blocks)
+        if (b.block)
+            GlobalFree(b.block);
     return copied;
+}
+
+bool PutOnClipboard(HWND owner, std::vector<ClipboardBlock> blocks)
+{
+    for (const ClipboardBlock& b : blocks) {
+        if (!b.block) {
+            for (const ClipboardBlock& other : blocks)
+                if (other.block)
+                    GlobalFree(other.block);
+            return false;
+        }
+    }
+    auto copied = std::make_shared<bool>(false);
+    auto owned = std::make_shared<std::vector<ClipboardBlock>>(std::move(blocks));
+    if (!RunBounded(owner, [owner, owned, copied] { *copied = PutBlocks(owner, *owned); }))
+        return false;
+    return *copied;
 }
 
 bool CopyReportToClipboard(HWND main)
 {
-    HGLOBAL block = ReportTextBlock(main);
-    if (!block)
-        return false;
-    // EmptyClipboard sends WM_DESTROYCLIPBOARD to the clipboard's owner, another program that
-    // may hang: a worker, bounded. One given up still copies once that owner wakes.
-    auto copied = std::make_shared<bool>(false);
-    if (!RunBounded(main, [main, block, copied] { *copied = PutOnClipboard(main, block); }))
-        return false;
-    return *copied;
+    HWND report = GetDlgItem(main, ID_REPORT);
+    // Sized from the text itself, so no report is ever cut short.
+    int length = GetWindowTextLengthA(report);
+    std::vector<char> text((size_t)length + 1, 0);
+    GetWindowTextA(report, text.data(), length + 1);
+    return PutOnClipboard(main, {{CF_TEXT, TextBlock(text.data(), strlen(text.data()))}});
 }

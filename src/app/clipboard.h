@@ -1,5 +1,22 @@
-// Copies the report static's text to the clipboard (CF_TEXT, CRLF lines as shown).
+// Copies to the clipboard: the report static's text, and any set of blocks in one transaction.
 #pragma once
 #include <windows.h>
+#include <vector>
+
+// One format and its movable global block, as SetClipboardData takes it.
+struct ClipboardBlock {
+    UINT format;
+    HGLOBAL block;
+};
+
+// A movable global block holding the text and its terminating zero; null on failure.
+HGLOBAL TextBlock(const char* text, size_t length);
+
+// Empties the clipboard and puts every block on it in one transaction, owned by owner. The
+// blocks are taken over: whatever the system does not take is freed. EmptyClipboard sends
+// WM_DESTROYCLIPBOARD to the clipboard's present owner, another program that may hang, so the
+// transaction runs on a worker with a bounded wait; one given up still completes once that
+// owner wakes. True when every block is on the clipboard.
+bool PutOnClipboard(HWND owner, std::vector<ClipboardBlock> blocks);
 
 bool CopyReportToClipboard(HWND main);

@@ -2,6 +2,7 @@
 // (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, which
 // the window takes and paints on a timer.
 #include "table/map_window.h"
+#include "app/clipboard.h"
 #include "app/state.h"
 #include "win/feedback.h"
 #include "win/gdi.h"
@@ -283,44 +284,14 @@ static HGLOBAL PictureBlock(const MapState& s)
     return block;
 }
 
-static HGLOBAL TextBlock(const std::string& text)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    char* p = block ? (char*)GlobalLock(block) : nullptr;
-    if (!p) {
-        if (block)
-            GlobalFree(block);
-        return nullptr;
-    }
-    memcpy(p, text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    return block;
-}
-
 bool CopyHitMap(HWND map)
 {
     MapState* s = StateOf(map);
     if (!s || !s->bits)
         return false;
-    HGLOBAL picture = PictureBlock(*s);
-    HGLOBAL text = TextBlock(LegendText(s->target, s->model, s->view));
-    bool copied = false;
-    // Another program may hold the clipboard open; the copy then fails and changes nothing.
-    if (picture && text && OpenClipboard(map)) {
-        if (EmptyClipboard()) {
-            // Once SetClipboardData takes a block it belongs to the system.
-            if (SetClipboardData(CF_DIB, picture))
-                picture = nullptr;
-            if (SetClipboardData(CF_TEXT, text))
-                text = nullptr;
-            copied = !picture && !text;
-        }
-        CloseClipboard();
-    }
-    if (picture)
-        GlobalFree(picture);
-    if (text)
-        GlobalFree(text);
+    std::string legend = LegendText(s->target, s->model, s->view);
+    bool copied = PutOnClipboard(map, {{CF_DIB, PictureBlock(*s)},
+                                       {CF_TEXT, TextBlock(legend.c_str(), legend.size())}});
     if (copied)
         SoundBeep();
     return copied;
