@@ -8,6 +8,7 @@
 #include "inspect/window_tree.h"
 #include "lab/magnifier.h"
 #include "styles/click_actions.h"
+#include "styles/style_bits.h"
 #include "styles/style_boxes.h"
 #include "table/table_input.h"
 #include "win/geometry.h"
@@ -15,8 +16,11 @@
 
 HWND OpenLabWindow()
 {
-    // Popup, visible, clip children, caption, thick frame, min/max boxes; no system menu.
-    return CreateWindowExA(WS_EX_TOPMOST, kLabClass, "HTLab", 0x92C70000, 10, 10, 450, 400,
+    // No system menu: a caption without buttons.
+    constexpr DWORD kLabStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME |
+                                WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    static_assert(kLabStyle == 0x92C70000, "");
+    return CreateWindowExA(WS_EX_TOPMOST, kLabClass, "HTLab", kLabStyle, 10, 10, 450, 400,
                            nullptr, nullptr, AppInstance, nullptr);
 }
 
@@ -88,7 +92,7 @@ static void MainWindow_OnCheckBoxCommand(HWND main, int id)
         else
             KillTimer(main, REFRESH_TIMER);
     } else if (id >= ID_FIRSTSTYLE && id <= ID_LASTSTYLE && locked) {
-        ApplyStyleBox(main, TargetWindow, chk, id - 2000);
+        ApplyStyleBox(main, TargetWindow, chk, StyleBoxIndex(id));
         SyncStyleBoxes(main, TargetWindow);
     }
     // The drag boxes are read at each refresh; a style box clicked while unlocked is set back

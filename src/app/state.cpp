@@ -1,5 +1,6 @@
 #include "app/state.h"
 #include "inspect/keys.h"
+#include "win/window_system.h"
 
 const char* const kProgramName = "HitScope";
 const char* const kMainClass = "HitTester";
@@ -8,9 +9,14 @@ const char* const kShapeClass = "HTShape";
 
 // Popup with caption, minimize and maximize boxes but no system menu: a caption bar without
 // buttons. Dialog-modal frame, topmost.
+constexpr DWORD kMainStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+static_assert(kMainStyle == 0x82C30000, "");
+constexpr DWORD kMainExStyle = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
+static_assert(kMainExStyle == 0x00000009, "");
+
 const Geometry kInitialGeometry = {
     10, 40, 620, 620,
-    0x82C30000, 0x00000009, 0,
+    kMainStyle, kMainExStyle, 0,
     170, 34, 420, 176,
 };
 
@@ -27,16 +33,20 @@ int LastDwpCode;
 int LastSmCode;
 DWORD KeyMask;
 // Both may act at the first press.
-DWORD KeysSeenUp = KM_F8 | KM_F9;
+const DWORD kInitialKeysSeenUp = KM_F8 | KM_F9;
+DWORD KeysSeenUp = kInitialKeysSeenUp;
 
 int RareCode;
 
+// Where the table and the command box start; the wheel moves them.
+enum { INITIAL_TABLE_TOP = 34, INITIAL_TABLE_WIDTH = 150, INITIAL_BOX_X = 8, INITIAL_BOX_Y = 454 };
+
 int ScanMode;
-int TableTop = 34;
-int TableWidth = 150;
-int BoxX = 8;
-int BoxY = 454;
-DWORD CommandValue = 0xF009;
+int TableTop = INITIAL_TABLE_TOP;
+int TableWidth = INITIAL_TABLE_WIDTH;
+int BoxX = INITIAL_BOX_X;
+int BoxY = INITIAL_BOX_Y;
+DWORD CommandValue = MOVE_BY_MOUSE_COMMAND;
 RECT TableRect;
 RECT BoxRect;
 int ErrorHitToggle;
@@ -60,14 +70,14 @@ void ResetInspectorState()
     TargetWindow = nullptr;
     LastDwpCode = LastSmCode = 0;
     KeyMask = 0;
-    KeysSeenUp = KM_F8 | KM_F9;
+    KeysSeenUp = kInitialKeysSeenUp;
     RareCode = 0;
     ScanMode = 0;
-    TableTop = 34;
-    TableWidth = 150;
-    BoxX = 8;
-    BoxY = 454;
-    CommandValue = 0xF009;
+    TableTop = INITIAL_TABLE_TOP;
+    TableWidth = INITIAL_TABLE_WIDTH;
+    BoxX = INITIAL_BOX_X;
+    BoxY = INITIAL_BOX_Y;
+    CommandValue = MOVE_BY_MOUSE_COMMAND;
     TableRect = RECT{};
     BoxRect = RECT{};
     ErrorHitToggle = CursorProbeToggle = 0;

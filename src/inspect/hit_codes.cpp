@@ -10,15 +10,17 @@ const char* const HitCodeNames[HIT_CODE_COUNT] = {
     "HTBOTTOMLEFT", "HTBOTTOMRIGHT", "HTBORDER", "HTOBJECT", "HTCLOSE", "HTHELP",
 };
 
-void HitCodeName(int code, char* text)
+void HitCodeName(int code, char* text, size_t size)
 {
-    if (IsNamedHitCode(code)) {
-        lstrcpyA(text, HitCodeNames[code + 2]);
+    if (size == 0)
         return;
-    }
     char number[16];
-    wsprintfA(number, "%d", code);
-    lstrcpyA(text, number);
+    const char* name = number;
+    if (IsNamedHitCode(code))
+        name = HitCodeNames[code + 2];
+    else
+        wsprintfA(number, "%d", code);
+    lstrcpynA(text, name, (int)size);
 }
 
 int HitCodeRow(int code, int update)
@@ -28,4 +30,13 @@ int HitCodeRow(int code, int update)
     if (update && code != RareCode)
         RareCode = code;
     return 0;
+}
+
+bool AskOwnHitTest(HWND w, LPARAM lp, UINT timeoutMs, int* code)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(w, WM_NCHITTEST, 0, lp, SMTO_ABORTIFHUNG, timeoutMs, &answer))
+        return false;
+    *code = (int)answer;
+    return true;
 }

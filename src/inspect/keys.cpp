@@ -28,6 +28,16 @@ DWORD SampleKeyMask()
     return mask;
 }
 
+bool EscapeDown()
+{
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+bool EscapeStopsSlowRow(DWORD rowStart)
+{
+    return GetTickCount() - rowStart > SLOW_ROW_MS && EscapeDown();
+}
+
 void WaitKeyRelease(int virtualKey)
 {
     do

@@ -18,5 +18,14 @@ enum KeyBit : DWORD {
 // The thread's key state as of the last message (GetKeyState), one bit per key.
 DWORD SampleKeyMask();
 
+// Esc is physically held now (GetAsyncKeyState): long walks poll it to stop.
+bool EscapeDown();
+
+// Walks of the target point by point check Esc at the end of each row; once a row has run
+// this long (a slow target), between points too, so that one row cannot hold the inspector
+// for minutes while a quick row costs no key query per point.
+enum { SLOW_ROW_MS = 1000 };
+bool EscapeStopsSlowRow(DWORD rowStart);  // rowStart: GetTickCount() when the row began
+
 // Sleeps 10 ms, again and again while the key is physically held.
 void WaitKeyRelease(int virtualKey);

@@ -13,6 +13,7 @@
 #include "win/feedback.h"
 #include "win/geometry.h"
 #include "winlist/window_list.h"
+#include "win/window_system.h"
 
 HWND CtrlSubstitute(HWND w, DWORD threadId)
 {
@@ -98,7 +99,7 @@ void KeyDrag(HWND main, HWND w, LPARAM lp, DWORD mask)
     bool moveButton = (mask & (KM_LBUTTON | KM_MBUTTON)) != 0;
     bool sizeButton = !moveButton && (mask & KM_RBUTTON);
     if (scDrag && moveButton)
-        PostMessageA(w, WM_SYSCOMMAND, SC_SIZE + 9, 0);
+        PostMessageA(w, WM_SYSCOMMAND, MOVE_BY_MOUSE_COMMAND, 0);
     else if (scDrag && sizeButton)
         PostMessageA(w, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, 0);
     if (htDrag && moveButton)

@@ -25,7 +25,7 @@ static const char kReportFormat[] =
 // GetWindowRgn's results; any other value (ERROR: no window region) reads "none".
 static const char* const kRegionKindNames[] = {"none", "null", "simple", "complex"};
 
-static const char* RegionKindName(int kind)
+const char* RegionKindName(int kind)
 {
     if (kind < 0 || kind >= (int)ArraySize(kRegionKindNames))
         kind = 0;
@@ -189,10 +189,8 @@ void GatherWindowFacts(HWND w, POINT P, DWORD processId, DWORD threadId, WindowF
 void AskHitTest(HWND w, LPARAM lp, WindowFacts* f)
 {
     f->dwp = (int)DefWindowProcA(w, WM_NCHITTEST, 0, lp);
-    DWORD_PTR answer = 0;
-    f->smAnswered = SendMessageTimeoutA(w, WM_NCHITTEST, 0, lp, SMTO_ABORTIFHUNG, kQuestionTimeoutMs,
-                                        &answer) != 0;
-    f->sm = f->smAnswered ? (int)answer : 0;
+    f->sm = 0;
+    f->smAnswered = AskOwnHitTest(w, lp, kQuestionTimeoutMs, &f->sm);
 }
 
 // ---- formatting ----
@@ -212,13 +210,13 @@ void FormatReport(const WindowFacts& f, const char* regionText, char* report)
     const char rectVisible[] = {f.rectVisible, 0};
     const char pointMarks[] = {f.ptVisible, f.inRect, f.inRegion, 0};
     char dwpName[16];
-    HitCodeName(f.dwp, dwpName);
+    HitCodeName(f.dwp, dwpName, sizeof dwpName);
     // A window that gave no answer says so even where equal answers would leave it out.
     char smName[16] = "";
     if (!f.smAnswered)
         lstrcpynA(smName, kNoAnswerText, sizeof smName);
     else if (f.sm != f.dwp)
-        HitCodeName(f.sm, smName);
+        HitCodeName(f.sm, smName, sizeof smName);
     const RECT& W = f.windowRect;
     const RECT& CL = f.clientRect;
     wsprintfA(report, kReportFormat,

@@ -41,6 +41,10 @@ extern const char* const kNoAnswerText;   // "(no answer)"
 
 // Fills every field but dwp, sm and smAnswered, in the order the report lists them, for the
 // window w with the cursor at P; processId and threadId are the ids line 1 shows.
+// "none", "null", "simple", "complex" for GetWindowRgn's and GetRgnBox's results; any other
+// value (ERROR) reads "none".
+const char* RegionKindName(int kind);
+
 void GatherWindowFacts(HWND w, POINT P, DWORD processId, DWORD threadId, WindowFacts* facts);
 
 // Asks both hit-test questions at the packed point: DefWindowProcA directly, then the window

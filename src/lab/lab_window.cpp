@@ -8,12 +8,13 @@
 #include "lab/magnifier.h"
 #include "win/gdi.h"
 #include "win/geometry.h"
+#include "win/window_system.h"
 
 namespace {
 
-// Every child: WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | SS_CENTER. Without
-// SS_NOTIFY a static answers HTTRANSPARENT, so the mouse reaches the lab window itself.
-const DWORD LAB_CHILD_STYLE = 0x54800001;
+// Without SS_NOTIFY a static answers HTTRANSPARENT, so the mouse reaches the lab window itself.
+const DWORD LAB_CHILD_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | SS_CENTER;
+static_assert(LAB_CHILD_STYLE == 0x54800001, "");
 const int STRIP_TOP = 66;
 const int STRIP_WIDTH = 400;
 const int STRIP_HEIGHT = 48;
@@ -22,12 +23,6 @@ const int BOX_SIZE = 40;
 const int BOX_RISE = 26;
 const int INITIAL_CODE = HTCAPTION;
 const COLORREF MARK_COLOUR = RGB(255, 255, 0);
-// SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED
-const UINT SWP_RECALC_FRAME = 0x37;
-// SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED
-const UINT SWP_NEW_BOX = 0x23;
-const WPARAM SC_MOVE_MOUSE = 0xF009;          // SC_MOVE + 9: move by the mouse
-const WPARAM SC_SIZE_BOTTOMRIGHT = 0xF008;    // SC_SIZE + WMSZ_BOTTOMRIGHT
 
 // The one-item menu bar: header (version 0, offset 0), then option MF_END, id 0, L"menu".
 const WORD kMenuTemplate[] = {0, 0, MF_END, 0, L'm', L'e', L'n', L'u', 0};
@@ -47,7 +42,7 @@ void SetLabData(HWND lab, WORD zoom, WORD margin)
 int ChildCode(HWND child) { return (int)GetWindowLongPtrA(child, GWLP_USERDATA); }
 void SetChildCode(HWND child, int code) { SetWindowLongPtrA(child, GWLP_USERDATA, (LONG_PTR)code); }
 
-void RecalcFrame(HWND lab) { SetWindowPos(lab, nullptr, 0, 0, 0, 0, SWP_RECALC_FRAME); }
+void RecalcFrame(HWND lab) { SetWindowPos(lab, nullptr, 0, 0, 0, 0, FRAME_CHANGE_QUIET); }
 
 HWND CreateLabChild(HWND lab, int id, int x, int y, int w, int h, HWND zOrder, UINT flags)
 {
@@ -85,7 +80,7 @@ LRESULT Action_CrossCursor(LabProbe&, WPARAM, LPARAM)
 
 LRESULT Action_DragBox(LabProbe& p, WPARAM, LPARAM lp)
 {
-    return DefWindowProcA(p.HitBox, WM_SYSCOMMAND, SC_MOVE_MOUSE, lp);
+    return DefWindowProcA(p.HitBox, WM_SYSCOMMAND, MOVE_BY_MOUSE_COMMAND, lp);
 }
 
 LRESULT Action_Mark(LabProbe& p, WPARAM wp, LPARAM lp)
@@ -107,7 +102,7 @@ LRESULT Action_CreateBox(LabProbe& p, WPARAM, LPARAM)
 {
     POINT at = {p.AnchorX, p.AnchorTop};
     MapWindowPoints(HWND_DESKTOP, p.LabWindow, &at, 1);
-    CreateLabChild(p.LabWindow, 0, at.x, at.y - BOX_RISE, BOX_SIZE, BOX_SIZE, HWND_TOP, SWP_NEW_BOX);
+    CreateLabChild(p.LabWindow, 0, at.x, at.y - BOX_RISE, BOX_SIZE, BOX_SIZE, HWND_TOP, FRAME_AND_ORDER_CHANGE);
     return 0;
 }
 
@@ -160,7 +155,7 @@ LRESULT LabWindow_OnMouseMove(LabProbe& p, UINT msg, WPARAM wp, LPARAM lp)
     WalkLabChildren(p, 1);
     if (!left && !down)
         return DefWindowProcA(p.LabWindow, msg, wp, lp);
-    WPARAM command = left ? SC_MOVE_MOUSE : SC_SIZE_BOTTOMRIGHT;
+    WPARAM command = left ? MOVE_BY_MOUSE_COMMAND : SIZE_FROM_CORNER_COMMAND;
     HWND w = p.HitBox ? p.HitBox : p.StripHit ? p.StripHit : p.LabWindow;
     return DefWindowProcA(w, WM_SYSCOMMAND, command, lp);
 }
@@ -176,7 +171,7 @@ LRESULT LabWindow_OnMouseWheel(LabProbe& p, WPARAM wp, LPARAM lp)
 {
     HWND lab = p.LabWindow;
     WalkLabChildren(p, 0);
-    int step = (DWORD)wp >= 0x80000000 ? 1 : -1;   // toward the user: up
+    int step = WheelStep(wp);
     HWND child = p.HitBox ? p.HitBox : p.StripHit;
     bool marginStep = false;
     if (child) {
@@ -349,7 +344,7 @@ void UpdateStripText(HWND lab, int x, int y)
 {
     int code = (int)SendMessageA(lab, WM_NCHITTEST, 0, PackPoint(x, y));
     char name[16];
-    HitCodeName(code, name);
+    HitCodeName(code, name, sizeof name);
     char text[256];
     wsprintfA(text, kStripFormat, LabZoom(lab), LabMargin(lab), name);
     char shown[256];

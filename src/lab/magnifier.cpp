@@ -9,13 +9,13 @@
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/user32_optional.h"
+#include "win/window_system.h"
 #include <functional>
 #include <memory>
 
 namespace {
 
 // SRCCOPY | CAPTUREBLT: layered windows over the source are captured too.
-const DWORD CAPTURE_ROP = 0x40CC0020;
 const UINT PRINT_FRAME_ONLY = PRF_NONCLIENT | PRF_ERASEBKGND;   // 0x0A
 const UINT PRINT_ALL = PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN | PRF_OWNED;  // 0x3E
 const DWORD PRINT_KEYS = KM_CONTROL | KM_SHIFT | KM_ALT;
@@ -68,7 +68,7 @@ bool PrintBounded(const CaptureJob& j, const std::function<void(HWND, HDC)>& pri
 
 bool Capture_AroundCursor(const CaptureJob& j)
 {
-    BitBlt(j.piece, 0, 0, j.sw, j.sh, j.windowDC, j.from.x, j.from.y, CAPTURE_ROP);
+    BitBlt(j.piece, 0, 0, j.sw, j.sh, j.windowDC, j.from.x, j.from.y, CAPTURE_COPY);
     return true;
 }
 
@@ -82,7 +82,7 @@ bool Capture_Print(const CaptureJob& j)
 bool Capture_WholeWindow(const CaptureJob& j)
 {
     const RECT& r = j.sourceRect;
-    BitBlt(j.piece, 0, 0, r.right - r.left, r.bottom - r.top, j.windowDC, 0, 0, CAPTURE_ROP);
+    BitBlt(j.piece, 0, 0, r.right - r.left, r.bottom - r.top, j.windowDC, 0, 0, CAPTURE_COPY);
     return true;
 }
 

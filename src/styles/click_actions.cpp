@@ -4,11 +4,13 @@
 #include "styles/click_actions.h"
 #include "app/clipboard.h"
 #include "app/state.h"
+#include "styles/style_bits.h"
 #include "styles/style_boxes.h"
 #include "table/map_window.h"
 #include "win/bounded_call.h"
 #include "win/feedback.h"
 #include "winlist/window_list.h"
+#include "win/window_system.h"
 
 enum PressResult { PRESS_DONE, PRESS_DEFAULT };  // result 1, or default processing
 
@@ -20,15 +22,15 @@ struct PressRow {
 
 // The style boxes with press actions of their own (the other controls' ids are in state.h).
 enum {
-    ID_WS_DISABLED = 2001,
-    ID_WS_VISIBLE = 2016,
-    ID_WS_MAXIMIZE = 2017,
-    ID_WS_MINIMIZE = 2018,
-    ID_WS_EX_TOOLWINDOW = 2022,
-    ID_WS_EX_DLGMODALFRAME = 2027,
-    ID_WS_EX_LAYERED = 2035,
-    ID_CS_DROPSHADOW = 2053,
-    ID_CS_IME = 2054,
+    ID_WS_DISABLED = StyleBoxId(J_WS_DISABLED),
+    ID_WS_VISIBLE = StyleBoxId(J_WS_VISIBLE),
+    ID_WS_MAXIMIZE = StyleBoxId(J_WS_MAXIMIZE),
+    ID_WS_MINIMIZE = StyleBoxId(J_WS_MINIMIZE),
+    ID_WS_EX_TOOLWINDOW = StyleBoxId(J_WS_EX_TOOLWINDOW),
+    ID_WS_EX_DLGMODALFRAME = StyleBoxId(J_WS_EX_DLGMODALFRAME),
+    ID_WS_EX_LAYERED = StyleBoxId(J_WS_EX_LAYERED),
+    ID_CS_DROPSHADOW = StyleBoxId(J_CS_DROPSHADOW),
+    ID_CS_IME = StyleBoxId(J_CS_IME),
 };
 
 static const BYTE kLayeredAlpha = 128;
@@ -169,7 +171,7 @@ static PressResult ShowToggleQueued(HWND, int id)
 // hidden one stays hidden.
 static void ChangeHidden(HWND target, void (*change)(HWND))
 {
-    UINT flags = kFrameChange;
+    UINT flags = FRAME_CHANGE_ONLY;
     if (IsWindowVisible(target)) {
         ShowWindow(target, SW_HIDE);
         flags |= SWP_SHOWWINDOW;

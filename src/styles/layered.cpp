@@ -7,13 +7,13 @@
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/user32_optional.h"
+#include "win/window_system.h"
 
 typedef BOOL(WINAPI* SetLayeredWindowAttributesFn)(HWND, COLORREF, BYTE, DWORD);
 typedef BOOL(WINAPI* UpdateLayeredWindowFn)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF,
                                             BLENDFUNCTION*, DWORD);
 
 // SRCCOPY with CAPTUREBLT: windows layered over the target are part of the picture.
-static const DWORD kCaptureCopy = SRCCOPY | CAPTUREBLT;
 
 // The window's current picture becomes its layered image, blended with a constant alpha.
 static void LayerWithPicture(HWND target, BYTE alpha, UpdateLayeredWindowFn updateLayered)
@@ -27,7 +27,7 @@ static void LayerWithPicture(HWND target, BYTE alpha, UpdateLayeredWindowFn upda
     ScopedMemDC memDC(windowDC);
     ScopedBitmap picture(CreateCompatibleBitmap(windowDC, size.cx, size.cy));
     ScopedSelect selected(memDC, picture);
-    BitBlt(memDC, 0, 0, size.cx, size.cy, windowDC, 0, 0, kCaptureCopy);
+    BitBlt(memDC, 0, 0, size.cx, size.cy, windowDC, 0, 0, CAPTURE_COPY);
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, 0};
     POINT source = {0, 0};
     updateLayered(target, windowDC, nullptr, &size, memDC, &source, 0, &blend, ULW_ALPHA);
@@ -41,7 +41,7 @@ static void Relayer(HWND target, BYTE alpha, SetLayeredWindowAttributesFn setAtt
     DWORD ex = (DWORD)GetWindowLongA(target, GWL_EXSTYLE);
     bool wasLayered = (ex & WS_EX_LAYERED) != 0;
     SetWindowLongA(target, GWL_EXSTYLE, (LONG)(ex ^ WS_EX_LAYERED));
-    SetWindowPos(target, nullptr, 0, 0, 0, 0, kFrameChange);
+    SetWindowPos(target, nullptr, 0, 0, 0, 0, FRAME_CHANGE_ONLY);
     // Clearing the style ends the layering, whichever way it was made.
     if (wasLayered)
         return;

@@ -5,11 +5,10 @@
 #include "app/state.h"
 #include "styles/style_bits.h"
 #include "win/bounded_call.h"
+#include "win/window_system.h"
 
 // The frame change with a Z-order change, for the topmost entry.
-static const UINT kTopmostChange = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED;
 
-enum { OVERLAPPED_J = 5, OVERLAPPEDWINDOW_J = 19, CHILD_J = 3, POPUP_J = 4, TOPMOST_J = 21 };
 
 // The box windows, found once per main window. Under Wine each GetDlgItem asks the window
 // server (about 50 us), and the sync would ask 56 times at every refresh; reading a cached
@@ -19,7 +18,7 @@ static HWND g_boxes[STYLE_BOX_COUNT + 1];
 
 static HWND StyleBox(HWND main, int j)
 {
-    const int id = ID_FIRSTSTYLE - 1 + j;
+    const int id = StyleBoxId(j);
     if (g_boxesOf != main) {
         for (HWND& box : g_boxes)
             box = nullptr;
@@ -47,9 +46,9 @@ void SyncStyleBoxes(HWND main, HWND window)
         LRESULT state = SendMessageA(box, BM_GETCHECK, 0, 0);
         DWORD bits = StyleBits[j];
         bool present = (words[StyleWordOf(j)] & bits) == bits;
-        if ((j == CHILD_J || j == POPUP_J) && present)
+        if ((j == J_WS_CHILD || j == J_WS_POPUP) && present)
             ++childOrPopup;
-        if ((j == OVERLAPPED_J || j == OVERLAPPEDWINDOW_J) && childOrPopup > 0)
+        if ((j == J_WS_OVERLAPPED || j == J_WS_OVERLAPPEDWINDOW) && childOrPopup > 0)
             present = false;
         LRESULT want = present ? BST_CHECKED : BST_UNCHECKED;
         if (state != want)
@@ -67,9 +66,9 @@ static void ApplyTopmost(HWND target, int state)
 {
     bool topmost = (GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     if (topmost && state != BST_CHECKED)
-        SetWindowPos(target, HWND_NOTOPMOST, 0, 0, 0, 0, kTopmostChange);
+        SetWindowPos(target, HWND_NOTOPMOST, 0, 0, 0, 0, FRAME_AND_ORDER_CHANGE);
     else if (!topmost && state == BST_CHECKED)
-        SetWindowPos(target, HWND_TOPMOST, 0, 0, 0, 0, kTopmostChange);
+        SetWindowPos(target, HWND_TOPMOST, 0, 0, 0, 0, FRAME_AND_ORDER_CHANGE);
 }
 
 static void WriteStyleBox(HWND target, int state, int j)
@@ -78,7 +77,7 @@ static void WriteStyleBox(HWND target, int state, int j)
     switch (StyleWordOf(j)) {
     case STYLE_WORD:
     case EXSTYLE_WORD: {
-        if (j == TOPMOST_J) {
+        if (j == J_WS_EX_TOPMOST) {
             ApplyTopmost(target, state);
             return;
         }
@@ -93,7 +92,7 @@ static void WriteStyleBox(HWND target, int state, int j)
         break;
     }
     }
-    SetWindowPos(target, nullptr, 0, 0, 0, 0, kFrameChange);
+    SetWindowPos(target, nullptr, 0, 0, 0, 0, FRAME_CHANGE_ONLY);
 }
 
 // The write runs on a worker for another thread's window: SetWindowLongA sends

@@ -198,9 +198,7 @@ MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step)
 {
     LPARAM at = PackPoint(origin.x + x, origin.y + y);
     MapProbe p = {x, y, step, 0, 0, false};
-    DWORD_PTR answer = 0;
-    p.answered = SendMessageTimeoutA(target, WM_NCHITTEST, 0, at, SMTO_ABORTIFHUNG, kAskTimeoutMs, &answer) != 0;
-    p.own = p.answered ? (int)answer : 0;
+    p.answered = AskOwnHitTest(target, at, kAskTimeoutMs, &p.own);
     p.dwp = (int)DefWindowProcA(target, WM_NCHITTEST, 0, at);
     return p;
 }

@@ -4,6 +4,8 @@
 // returns; the cursor stays on it, so that the next search continues from there.
 #include "table/rare_search.h"
 #include "app/state.h"
+#include "inspect/hit_codes.h"
+#include "inspect/keys.h"
 #include "table/table_input.h"
 #include "win/feedback.h"
 #include "win/geometry.h"
@@ -12,10 +14,6 @@ namespace {
 
 // Longer than the other probes: a slow window still gets its chance to show a rare code.
 const UINT kSearchTimeoutMs = 1000;
-// After this long in one row, Esc is polled between points as well.
-const DWORD kEscRowMs = 1000;
-
-bool EscapeDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 // HTOBJECT has a row but is rare all the same.
 bool IsFind(int code)
@@ -34,12 +32,9 @@ bool ProbeFinds(HWND target, int x, int y, int* found)
         *found = code;
         return true;
     }
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutA(target, WM_NCHITTEST, 0, lp, SMTO_ABORTIFHUNG, kSearchTimeoutMs, &answer))
+    if (!AskOwnHitTest(target, lp, kSearchTimeoutMs, &code) || !IsFind(code))
         return false;
-    if (!IsFind((int)answer))
-        return false;
-    *found = (int)answer;
+    *found = code;
     return true;
 }
 
@@ -80,7 +75,7 @@ void FindRareCode(HWND main, HWND target, int start)
         const DWORD rowStart = GetTickCount();
         for (int x = y == from.y ? from.x : r.left; x < r.right; ++x) {
             // A row of a slow target that has run a while stops at the point Esc is seen.
-            if (GetTickCount() - rowStart > kEscRowMs && EscapeDown())
+            if (EscapeStopsSlowRow(rowStart))
                 return;
             SetCursorPos(x, y);
             int found;

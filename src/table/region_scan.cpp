@@ -4,20 +4,20 @@
 #include "table/region_scan.h"
 #include "app/state.h"
 #include "inspect/hit_codes.h"
+#include "inspect/keys.h"
+#include "inspect/report.h"
 #include "win/gdi.h"
 #include "win/geometry.h"
+#include "win/window_system.h"
 
 namespace {
 
-const DWORD kShapeExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;           // 0x88
-const DWORD kShapeStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;            // 0x90800000
-const UINT kCornerFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED;  // 0x25
+const DWORD kShapeExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+static_assert(kShapeExStyle == 0x88, "");
+const DWORD kShapeStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
+static_assert(kShapeStyle == 0x90800000, "");
 const UINT kProbeTimeoutMs = 300;
-// After this long in one row, Esc is polled between points as well.
-const DWORD kEscRowMs = 1000;
 
-// Indexed by GetRgnBox's result; ERROR (0) also stands for "nothing collected".
-const char* const kRegionTypes[] = {"none", "null", "simple", "complex"};
 
 const char* ScanLabel(int use_sm) { return use_sm ? "sm  " : "dwp"; }
 
@@ -32,13 +32,9 @@ bool ProbeMatches(HWND target, int x, int y, int use_sm, int code)
         int answer = (int)DefWindowProcA(target, WM_NCHITTEST, 0, lp);
         return answer == code && (answer != HTNOWHERE || IsWindow(target));
     }
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutA(target, WM_NCHITTEST, 0, lp, SMTO_ABORTIFHUNG, kProbeTimeoutMs, &answer))
-        return false;
-    return (int)answer == code;
+    int answer;
+    return AskOwnHitTest(target, lp, kProbeTimeoutMs, &answer) && answer == code;
 }
-
-bool EscapeDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 // Adds the run {x0, y, x1, y + 1} to the collected region: one region operation per run.
 // The scratch region is reused so that a long scan creates no region per run.
@@ -59,7 +55,7 @@ void AddRun(ScopedRgn& collected, ScopedRgn& scratch, int x0, int x1, int y)
 // probed like the others but only closes the row's open run. Stops after a row when Esc is
 // down, or when the target has gone away meanwhile (its remaining rows would only probe a
 // dead rectangle); either way what was collected so far stands. A row of a slow target that
-// has run longer than kEscRowMs polls Esc before every point too, and stops at that point,
+// has run longer than SLOW_ROW_MS polls Esc before every point too, and stops at that point,
 // its open run ending there: a long row of slow answers cannot hold the inspector for minutes.
 ScopedRgn CollectRuns(HWND target, const RECT& r, int code, int use_sm, int move_cursor)
 {
@@ -69,7 +65,7 @@ ScopedRgn CollectRuns(HWND target, const RECT& r, int code, int use_sm, int move
         int runStart = -1;
         const DWORD rowStart = GetTickCount();
         for (int x = 0; x <= W; ++x) {
-            if (GetTickCount() - rowStart > kEscRowMs && EscapeDown()) {
+            if (EscapeStopsSlowRow(rowStart)) {
                 if (runStart >= 0)
                     AddRun(collected, scratch, runStart, x, y);
                 return collected;
@@ -125,13 +121,13 @@ void CreateShapeWindow(HWND target, const RECT& r, const RECT& box, ScopedRgn& r
     ScopedDC dc = ScopedDC::Window(shape);
     RECT all = {0, 0, w, h};
     if (dc && !RectVisible(dc, &all))
-        SetWindowPos(shape, nullptr, 0, 0, 0, 0, kCornerFlags);
+        SetWindowPos(shape, nullptr, 0, 0, 0, 0, FRAME_CHANGE_AND_MOVE);
 }
 
 void WriteSummary(const char* label, int code, const RECT& box, int kind)
 {
     wsprintfA(RegionText, "%s  HT %d :  [%d, %d, %d * %d]    [%s region]", label, code, box.left, box.top,
-              box.right - box.left, box.bottom - box.top, kRegionTypes[kind]);
+              box.right - box.left, box.bottom - box.top, RegionKindName(kind));
 }
 
 }  // namespace
@@ -161,7 +157,7 @@ void ScanRegion(HWND target, int code, int use_sm, int move_cursor, int clip)
     OffsetRgn(region, -box.left, -box.top);
     if (box.right > box.left && box.bottom > box.top) {
         char name[16];
-        HitCodeName(code, name);
+        HitCodeName(code, name, sizeof name);
         wsprintfA(RegionText, "%8.8lX  (%d, %d)  %s  %s", (DWORD)(UINT_PTR)target, box.left, box.top, label,
                   name);
         CreateShapeWindow(target, r, box, region);

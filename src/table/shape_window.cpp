@@ -2,18 +2,17 @@
 // border, a right click closes, a left press drags. The non-client variants serve the border,
 // which the default hit-test reports as non-client.
 #include "table/shape_window.h"
+#include "win/window_system.h"
 
 namespace {
 
-const UINT kReframeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;  // 0x37
 // SC_SIZE + 9: the system's move loop, following the mouse until the button is released.
-const WPARAM kDragCommand = 0xF009;
 
 LRESULT ShapeWindow_OnDoubleClick(HWND shape)
 {
     LONG style = GetWindowLongA(shape, GWL_STYLE);
     SetWindowLongA(shape, GWL_STYLE, style ^ WS_BORDER);
-    SetWindowPos(shape, nullptr, 0, 0, 0, 0, kReframeFlags);
+    SetWindowPos(shape, nullptr, 0, 0, 0, 0, FRAME_CHANGE_QUIET);
     return 0;
 }
 
@@ -30,7 +29,7 @@ LRESULT ShapeWindow_OnRightRelease(HWND shape, LPARAM lp)
 
 LRESULT ShapeWindow_OnLeftPress(HWND shape, LPARAM lp)
 {
-    return DefWindowProcA(shape, WM_SYSCOMMAND, kDragCommand, lp);
+    return DefWindowProcA(shape, WM_SYSCOMMAND, MOVE_BY_MOUSE_COMMAND, lp);
 }
 
 }  // namespace

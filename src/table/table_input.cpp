@@ -4,6 +4,7 @@
 // wheel steps CommandValue and RareCode or moves and sizes the table and the box.
 #include "table/table_input.h"
 #include "app/state.h"
+#include "inspect/hit_codes.h"
 #include "table/table_paint.h"
 #include "win/geometry.h"
 
@@ -78,7 +79,7 @@ int ClassifyTablePoint(HWND main, LPARAM packedScreenPoint, int* code)
         return TP_RAREROW;
     // The bottom frame line is row 25: code 22, one past the named codes.
     if (code)
-        *code = (int)row - 3;
+        *code = CodeOfRow((int)row);
     return TP_CODEROW;
 }
 
@@ -151,8 +152,7 @@ LRESULT MainWindow_OnMouseWheel(HWND main, WPARAM wp, LPARAM lp)
     MapWindowPoints(HWND_DESKTOP, main, &p, 1);
     bool inTable = PointInRect(TableRect, p.x, p.y) != 0;
     bool inBox = PointInRect(BoxRect, p.x, p.y) != 0;
-    // Toward the user (a negative delta) counts up; zero counts as away.
-    int d = (short)HIWORD(wp) < 0 ? 1 : -1;
+    int d = WheelStep(wp);
 
     if (inBox) {
         // The box wins where it lies over the table.

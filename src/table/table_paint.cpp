@@ -7,6 +7,7 @@
 #include "table/table_input.h"
 #include "win/gdi.h"
 #include "win/geometry.h"
+#include "win/window_system.h"
 
 // The whole 32-bit value is compared: 0x1F060 is no "sc_close".
 const SysCommandName SysCommandNames[] = {
@@ -19,7 +20,7 @@ const SysCommandName SysCommandNames[] = {
     {0xF006, "sc_size+wmsz_bottom"},
     {0xF007, "sc_size+wmsz_bottomleft"},
     {0xF008, "sc_size+wmsz_bottomright"},
-    {0xF009, "drag    sc_size+9"},
+    {MOVE_BY_MOUSE_COMMAND, "drag    sc_size+9"},
     {0xF00F, "sc_separator"},
     {0xF010, "sc_move"},
     {0xF011, "sc_move+1"},
@@ -111,7 +112,7 @@ static void PaintRows(HDC dc)
         int y = TableTop + TABLE_ROW_HEIGHT * row;
         const RowStyle& style = RowStyleOf(row);
         SetTextColor(dc, style.colour);
-        int code = row - 3;
+        int code = CodeOfRow(row);
         if (row == 0)
             wsprintfA(text, " <%d>", RareCode);
         else

@@ -16,6 +16,13 @@ inline POINT UnpackPoint(LPARAM lp)
     return p;
 }
 
+// One wheel notch of WM_MOUSEWHEEL's wParam as a step: toward the user (a negative delta)
+// counts up, +1; away, or a zero delta, -1.
+inline int WheelStep(WPARAM wp)
+{
+    return GET_WHEEL_DELTA_WPARAM(wp) < 0 ? 1 : -1;
+}
+
 // Half-open: left <= x < right and top <= y < bottom, signed.
 inline int PointInRect(const RECT& r, int x, int y)
 {

@@ -6,6 +6,7 @@
 #include "inspect/refresh.h"
 #include "win/bounded_call.h"
 #include "win/feedback.h"
+#include "win/window_system.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ LRESULT StoreCombo_OnRightPress(HWND main)
     HWND target = TargetWindow;
     bool done = ActOnWindow(target, [target, data] {
         SetWindowLongA(target, GWL_ID, (LONG)data);
-        SetWindowPos(target, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        SetWindowPos(target, nullptr, 0, 0, 0, 0, FRAME_CHANGE_ONLY);
         InvalidateRect(target, nullptr, TRUE);
     });
     if (done)

@@ -19,7 +19,7 @@ TEST(HitCodes, NamesAndRows)
     };
     for (const Case& c : cases) {
         char text[16] = "garbage";
-        HitCodeName(c.code, text);
+        HitCodeName(c.code, text, sizeof text);
         EXPECT_STREQ(text, c.name) << "code " << c.code;
         RareCode = 7;
         EXPECT_EQ(HitCodeRow(c.code, 0), c.row) << "code " << c.code;

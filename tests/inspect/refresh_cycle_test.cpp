@@ -31,6 +31,9 @@ protected:
     // release them a little later; returns whether the cycle was still waiting when they went up.
     bool CycleWhileKeyHeld(WORD vk, WORD alsoHeld = 0)
     {
+        // Between two presses the timer's refresh sees the keys up and records it (F8 and F9
+        // act once a press); the timer is stopped here, so the record is made for it.
+        KeysSeenUp |= KM_F8 | KM_F9;
         if (alsoHeld)
             HoldKey(alsoHeld);
         HoldKey(vk);

@@ -278,7 +278,7 @@ TEST(HitMapPalette, DistinctColourPerCodeOtherAndNoAnswer)
     EXPECT_EQ(colours.size(), (size_t)MAP_SLOT_NO_ANSWER + 1);
     for (int code = HIT_CODE_FIRST; code <= HIT_CODE_LAST; ++code) {
         char name[16];
-        HitCodeName(code, name);
+        HitCodeName(code, name, sizeof name);
         EXPECT_STREQ(kMapSlots[MapCodeSlot(code)].name, name);
     }
     EXPECT_EQ(MapCodeSlot(22), MAP_SLOT_OTHER);
