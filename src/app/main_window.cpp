@@ -11,6 +11,8 @@
 #include "styles/style_bits.h"
 #include "styles/style_boxes.h"
 #include "table/table_input.h"
+#include "table/table_paint.h"
+#include "win/gdi.h"
 #include "win/geometry.h"
 #include "winlist/window_list.h"
 
@@ -50,6 +52,26 @@ SetCursorInfo ReadSetCursorInfo(HWND main, WPARAM wp, LPARAM lp)
     return info;
 }
 
+static LRESULT MainWindow_OnNcHitTest(HWND main, WPARAM wp, LPARAM lp)
+{
+    return TableHitTest(main, wp, lp);
+}
+
+// A move shows the table's cursor there; a left press on the report static or the command box
+// starts a system command, whose modal loop runs here until the button is released.
+static LRESULT MainWindow_OnSetCursorMoveOrLeft(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info)
+{
+    if (info.mouse == WM_MOUSEMOVE) {
+        if (LPCSTR cursor = TableCursorFor(info.id, info.ht, info.inBox)) {
+            SetCursor(LoadCursorA(nullptr, cursor));
+            return 1;
+        }
+    } else if (WPARAM command = TableLeftPressCommand(info.id, info.inBox)) {
+        return DefWindowProcA(info.w, WM_SYSCOMMAND, command, lp);
+    }
+    return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
+}
+
 static LRESULT MainWindow_OnSetCursor(HWND main, WPARAM wp, LPARAM lp)
 {
     SetCursorInfo info = ReadSetCursorInfo(main, wp, lp);
@@ -58,12 +80,39 @@ static LRESULT MainWindow_OnSetCursor(HWND main, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDOWN:
         return MainWindow_OnSetCursorMoveOrLeft(main, wp, lp, info);
     case WM_RBUTTONDOWN:
-        return MainWindow_OnRightPress(main, wp, lp, info);
+        if (RightPressOnControl(main, info.id, info.locked))
+            return 1;
+        break;
     case WM_MBUTTONDOWN:
-        return MainWindow_OnMiddlePress(main, wp, lp, info);
-    default:
-        return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
+        if (MiddlePressOnControl(main, info.id, info.locked))
+            return 1;
+        break;
     }
+    return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
+}
+
+static LRESULT MainWindow_OnMouseWheel(HWND main, WPARAM wp, LPARAM lp)
+{
+    TableWheel(main, wp, lp);
+    return 0;
+}
+
+// A DC in wParam (from WM_PRINTCLIENT) is painted into; without one, a paint cycle.
+static LRESULT MainWindow_OnPaint(HWND main, WPARAM wp)
+{
+    if (wp) {
+        PaintMainWindow(main, (HDC)wp);
+    } else {
+        ScopedPaint paint(main);
+        PaintMainWindow(main, paint.get());
+    }
+    return 0;
+}
+
+static LRESULT MainWindow_OnPrintClient(HWND main, WPARAM wp, LPARAM lp)
+{
+    SendMessageA(main, WM_PAINT, wp, lp);
+    return 0;
 }
 
 // The drag strip: a press in DragRectDown, or a left-button move into DragRectMove, becomes a
@@ -173,7 +222,7 @@ LRESULT CALLBACK MainWindowProc(HWND main, UINT msg, WPARAM wp, LPARAM lp)
     case WM_MOUSEWHEEL:
         return MainWindow_OnMouseWheel(main, wp, lp);
     case WM_PAINT:
-        return MainWindow_OnPaint(main, wp, lp);
+        return MainWindow_OnPaint(main, wp);
     case WM_PRINTCLIENT:
         return MainWindow_OnPrintClient(main, wp, lp);
     case WM_CTLCOLORSTATIC:

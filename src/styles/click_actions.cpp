@@ -2,6 +2,7 @@
 // tested in order: the first row whose id matches decides. Most actions work on TargetWindow
 // and need the lock; the others work on the inspector itself.
 #include "styles/click_actions.h"
+#include "styles/layered.h"
 #include "app/clipboard.h"
 #include "app/state.h"
 #include "styles/style_bits.h"
@@ -274,28 +275,25 @@ static const PressRow kMiddlePress[] = {
 };
 
 template <size_t N>
-static LRESULT RunPress(const PressRow (&rows)[N], HWND main, WPARAM wp, LPARAM lp,
-                        const SetCursorInfo& info)
+static bool RunPress(const PressRow (&rows)[N], HWND main, int id, bool locked)
 {
     for (const PressRow& row : rows) {
-        if (info.id < row.firstId || info.id > row.lastId)
+        if (id < row.firstId || id > row.lastId)
             continue;
         // An action that needs the lock does nothing while unlocked; no later row matches.
-        if (row.needsLock && !info.locked)
-            break;
-        if (row.act(main, info.id) == PRESS_DONE)
-            return 1;
-        break;
+        if (row.needsLock && !locked)
+            return false;
+        return row.act(main, id) == PRESS_DONE;
     }
-    return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
+    return false;
 }
 
-LRESULT MainWindow_OnRightPress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info)
+bool RightPressOnControl(HWND main, int id, bool locked)
 {
-    return RunPress(kRightPress, main, wp, lp, info);
+    return RunPress(kRightPress, main, id, locked);
 }
 
-LRESULT MainWindow_OnMiddlePress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info)
+bool MiddlePressOnControl(HWND main, int id, bool locked)
 {
-    return RunPress(kMiddlePress, main, wp, lp, info);
+    return RunPress(kMiddlePress, main, id, locked);
 }

@@ -1,11 +1,9 @@
-// Right and middle presses on the main window's controls (caught in WM_SETCURSOR).
+// Right and middle presses on the main window's controls (caught in WM_SETCURSOR), each press
+// type one table of actions.
 #pragma once
 #include <windows.h>
-#include "app/main_window.h"
 
-LRESULT MainWindow_OnRightPress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info);
-LRESULT MainWindow_OnMiddlePress(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info);
-
-// Switches WS_EX_LAYERED; when switching on, applies alpha with SetLayeredWindowAttributes
-// (useAttributes 1) or UpdateLayeredWindow (0).
-void ToggleLayered(HWND target, BYTE alpha, int useAttributes);
+// A press on the main window's control id (its low 16 bits), with the lock box's state: true
+// when an action took the press, false when the press gets default processing.
+bool RightPressOnControl(HWND main, int id, bool locked);
+bool MiddlePressOnControl(HWND main, int id, bool locked);

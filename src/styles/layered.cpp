@@ -1,7 +1,7 @@
 // Layering the locked window: WS_EX_LAYERED on or off, and the alpha applied either through
 // the window's attributes or through a picture of the window given to UpdateLayeredWindow.
 // Both functions are looked up by name: systems without them beep and keep the style set.
-#include "styles/click_actions.h"
+#include "styles/layered.h"
 #include "styles/style_boxes.h"
 #include "win/bounded_call.h"
 #include "win/feedback.h"

@@ -7,6 +7,7 @@
 #include "inspect/hit_codes.h"
 #include "table/table_paint.h"
 #include "win/geometry.h"
+#include "win/window_system.h"
 
 // The cursor over the command box tells what a left press there would do.
 struct CommandCursor {
@@ -26,16 +27,6 @@ LPCSTR CommandCursorOf(DWORD value)
         if (c.value == value)
             return c.cursor;
     return (LPCSTR)IDC_CROSS;
-}
-
-// SC_SIZE with WMSZ_BOTTOMRIGHT: the report static is sized from its bottom-right corner
-// wherever it is pressed.
-static const WPARAM kSizeBottomRight = 0xF008;
-
-static LRESULT SetCursorShape(LPCSTR id)
-{
-    SetCursor(LoadCursorA(nullptr, id));
-    return 1;
 }
 
 // Under Wine GetDlgItem asks the server for the child list each time (some 70 us, a hundred
@@ -83,7 +74,7 @@ int ClassifyTablePoint(HWND main, LPARAM packedScreenPoint, int* code)
     return TP_CODEROW;
 }
 
-LRESULT MainWindow_OnNcHitTest(HWND main, WPARAM wp, LPARAM lp)
+LRESULT TableHitTest(HWND main, WPARAM wp, LPARAM lp)
 {
     // HTERROR, not HTTRANSPARENT; ScanMode keeps its value.
     if (ErrorHitToggle)
@@ -105,23 +96,25 @@ LRESULT MainWindow_OnNcHitTest(HWND main, WPARAM wp, LPARAM lp)
     }
 }
 
-LRESULT MainWindow_OnSetCursorMoveOrLeft(HWND main, WPARAM wp, LPARAM lp, const SetCursorInfo& info)
+LPCSTR TableCursorFor(int id, UINT ht, bool inBox)
 {
-    if (info.mouse == WM_MOUSEMOVE) {
-        if (info.id == ID_REPORT)
-            return SetCursorShape((LPCSTR)IDC_SIZENWSE);
-        // Where the box lies over rows answering border codes, the system's sizing cursor shows.
-        bool borderCode = info.ht >= HTLEFT && info.ht <= HTBOTTOMRIGHT;
-        if (info.inBox && !borderCode)
-            return SetCursorShape(CommandCursorOf(CommandValue));
-    } else if (info.mouse == WM_LBUTTONDOWN) {
-        // Move and size commands run the system's modal loop here until the button is released.
-        if (info.id == ID_REPORT)
-            return DefWindowProcA(info.w, WM_SYSCOMMAND, kSizeBottomRight, lp);
-        if (info.inBox)
-            return DefWindowProcA(info.w, WM_SYSCOMMAND, CommandValue, lp);
-    }
-    return DefWindowProcA(main, WM_SETCURSOR, wp, lp);
+    if (id == ID_REPORT)
+        return (LPCSTR)IDC_SIZENWSE;
+    // Where the box lies over rows answering border codes, the system's sizing cursor shows.
+    bool borderCode = ht >= HTLEFT && ht <= HTBOTTOMRIGHT;
+    if (inBox && !borderCode)
+        return CommandCursorOf(CommandValue);
+    return nullptr;
+}
+
+WPARAM TableLeftPressCommand(int id, bool inBox)
+{
+    // The report static is sized from its bottom-right corner wherever it is pressed.
+    if (id == ID_REPORT)
+        return SIZE_FROM_CORNER_COMMAND;
+    if (inBox)
+        return CommandValue;
+    return 0;
 }
 
 // Setting the cursor where it stands makes the window manager hit-test the main window again
@@ -146,7 +139,7 @@ static bool KeyHeld(int vk)
     return GetKeyState(vk) < 0;
 }
 
-LRESULT MainWindow_OnMouseWheel(HWND main, WPARAM wp, LPARAM lp)
+void TableWheel(HWND main, WPARAM wp, LPARAM lp)
 {
     POINT p = UnpackPoint(lp);
     MapWindowPoints(HWND_DESKTOP, main, &p, 1);
@@ -175,5 +168,4 @@ LRESULT MainWindow_OnMouseWheel(HWND main, WPARAM wp, LPARAM lp)
             StepWrapping(BoxY, step);
     }
     InvalidateRect(main, nullptr, TRUE);
-    return 0;
 }

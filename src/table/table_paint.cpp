@@ -184,28 +184,11 @@ void PaintClientArea(HDC dc, bool locked)
         PaintQuarters(dc);
 }
 
-static void PaintMainWindow(HWND main, HDC dc)
+void PaintMainWindow(HWND main, HDC dc)
 {
     PaintClientArea(dc, IsLocked(main));
     // Last, so that it covers the table's left frame line.
     RECT client;
     GetClientRect(main, &client);
     FrameRect(dc, &client, CheckerBrush);
-}
-
-LRESULT MainWindow_OnPaint(HWND main, WPARAM wp, LPARAM)
-{
-    if (wp) {
-        PaintMainWindow(main, (HDC)wp);
-    } else {
-        ScopedPaint paint(main);
-        PaintMainWindow(main, paint.get());
-    }
-    return 0;
-}
-
-LRESULT MainWindow_OnPrintClient(HWND main, WPARAM wp, LPARAM lp)
-{
-    SendMessageA(main, WM_PAINT, wp, lp);
-    return 0;
 }

@@ -23,3 +23,6 @@ const char* SysCommandNameOf(DWORD value);
 // Paints the table, frames, drag strip, command box and help lines into any DC.
 // Sets TableRect and BoxRect.
 void PaintClientArea(HDC dc, bool locked);
+
+// The main window's whole client area into any DC (WM_PAINT, WM_PRINTCLIENT, tests).
+void PaintMainWindow(HWND main, HDC dc);
