@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "inspect/window_tree.h"
+#include "lab/lab_window.h"
 #include "lab/magnifier.h"
 #include <algorithm>
 #include <stdio.h>

@@ -359,7 +359,7 @@ int main(int argc, char** argv)
            before / after);
 
     char name[EXE_NAME_BYTES];
-    double snapshot = MedianUs([&] { ExecutableNameOf(pi.dwProcessId, name); });
+    double snapshot = MedianUs([&] { ExecutableNameOf(pi.dwProcessId, name, sizeof name); });
     printf("Executable name: one snapshot and walk %.1f us (\"%s\"); the cache saves that per cycle, "
            "%.1f %% of the %d ms period\n",
            snapshot, name, 100.0 * snapshot / (REFRESH_MS * 1000.0), (int)REFRESH_MS);

@@ -88,7 +88,7 @@ BOOL CALLBACK FormatOnly(HWND w, LPARAM list)
 {
     std::vector<Entry>& entries = *(std::vector<Entry>*)list;
     entries.emplace_back();
-    FormatListEntry(w, entries.back().text);
+    FormatListEntry(w, entries.back().text, sizeof entries.back().text);
     entries.back().id = LOWORD(GetWindowLongA(w, GWL_ID));
     return TRUE;
 }
@@ -177,7 +177,7 @@ int main()
     double format = BestMs([&] {
         char text[LIST_ENTRY_SIZE];
         for (HWND w : windows)
-            FormatListEntry(w, text);
+            FormatListEntry(w, text, sizeof text);
     });
     double ids = BestMs([&] {
         volatile LONG sink = 0;

@@ -1,4 +1,7 @@
 #include "app/state.h"
+#include "inspect/hit_codes.h"
+#include "inspect/locked_commands.h"
+#include "winlist/window_list.h"
 #include "inspect/keys.h"
 #include "win/window_system.h"
 
@@ -36,7 +39,6 @@ DWORD KeyMask;
 const DWORD kInitialKeysSeenUp = KM_F8 | KM_F9;
 DWORD KeysSeenUp = kInitialKeysSeenUp;
 
-int RareCode;
 
 // Where the table and the command box start; the wheel moves them.
 enum { INITIAL_TABLE_TOP = 34, INITIAL_TABLE_WIDTH = 150, INITIAL_BOX_X = 8, INITIAL_BOX_Y = 454 };
@@ -55,13 +57,9 @@ int CursorProbeToggle;
 const RECT DragRectMove = {8, 490, 156, 511};
 const RECT DragRectDown = {8, 510, 156, 531};
 
-int SavedScanCode;
-int SavedScanMode;
 
 char RegionText[128];
 
-int ListCountAll;
-int ListCountTop;
 
 void ResetInspectorState()
 {
@@ -71,7 +69,7 @@ void ResetInspectorState()
     LastDwpCode = LastSmCode = 0;
     KeyMask = 0;
     KeysSeenUp = kInitialKeysSeenUp;
-    RareCode = 0;
+    ResetHitCodes();
     ScanMode = 0;
     TableTop = INITIAL_TABLE_TOP;
     TableWidth = INITIAL_TABLE_WIDTH;
@@ -81,9 +79,9 @@ void ResetInspectorState()
     TableRect = RECT{};
     BoxRect = RECT{};
     ErrorHitToggle = CursorProbeToggle = 0;
-    SavedScanCode = SavedScanMode = 0;
+    ResetLockedCommands();
     RegionText[0] = 0;
-    ListCountAll = ListCountTop = 0;
+    ResetWindowList();
 }
 
 bool IsLocked(HWND main)

@@ -17,8 +17,6 @@ enum ControlId {
 };
 enum { REFRESH_TIMER = 2000 };
 enum { REFRESH_MS = 20, SLOW_REFRESH_MS = 100 };
-// The status strip of a lab window.
-enum { ID_STRIP = 2000 };
 
 extern const char* const kProgramName;
 extern const char* const kMainClass;   // "HitTester"
@@ -50,8 +48,6 @@ extern DWORD KeyMask;
 // F8 and F9 (as KeyMask bits) seen up by the refresh since they last acted.
 extern DWORD KeysSeenUp;
 
-// Hit-test codes: the code of the table's row 0.
-extern int RareCode;
 
 // Table, command box and wheel.
 extern int ScanMode;
@@ -67,16 +63,10 @@ extern int CursorProbeToggle;
 extern const RECT DragRectMove;
 extern const RECT DragRectDown;
 
-// Locked-mode commands.
-extern int SavedScanCode;
-extern int SavedScanMode;
 
 // Region scan summary, the report's last line.
 extern char RegionText[128];
 
-// Window list counters.
-extern int ListCountAll;
-extern int ListCountTop;
 
 // Puts every global back to its value at process start (tests start each case from here).
 // Shared GDI objects are left alone.

@@ -1,5 +1,4 @@
 #include "inspect/hit_codes.h"
-#include "app/state.h"
 #include <windows.h>
 
 // Where the platform has two names for a value: 4 HTGROWBOX, 8 HTMINBUTTON, 9 HTMAXBUTTON.
@@ -9,6 +8,13 @@ const char* const HitCodeNames[HIT_CODE_COUNT] = {
     "HTLEFT", "HTRIGHT", "HTTOP", "HTTOPLEFT", "HTTOPRIGHT", "HTBOTTOM",
     "HTBOTTOMLEFT", "HTBOTTOMRIGHT", "HTBORDER", "HTOBJECT", "HTCLOSE", "HTHELP",
 };
+
+int RareCode;
+
+void ResetHitCodes()
+{
+    RareCode = 0;
+}
 
 void HitCodeName(int code, char* text, size_t size)
 {

@@ -8,6 +8,11 @@ enum { HIT_CODE_FIRST = -2, HIT_CODE_LAST = 21, HIT_CODE_COUNT = 24, HIT_TABLE_R
 
 extern const char* const HitCodeNames[HIT_CODE_COUNT];
 
+// The code of the table's row 0: the latest unnamed code seen (or found, or stepped by the wheel).
+extern int RareCode;
+// Back to its value at process start.
+void ResetHitCodes();
+
 // True for -2..21; every other 32-bit value, both extremes included, is unnamed.
 inline bool IsNamedHitCode(int code)
 {

@@ -4,6 +4,7 @@
 // on the target a rare code search from the cursor; on the lab static one from its corner.
 #include "inspect/locked_commands.h"
 #include "app/state.h"
+#include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "table/rare_search.h"
 #include "table/region_scan.h"
@@ -82,6 +83,14 @@ bool RunF8(HWND main, POINT P, LPARAM lp, DWORD mask)
 }
 
 }  // namespace
+
+int SavedScanCode;
+int SavedScanMode;
+
+void ResetLockedCommands()
+{
+    SavedScanCode = SavedScanMode = 0;
+}
 
 bool RunLockedCommands(HWND main, HWND w, POINT P, LPARAM lp, DWORD mask)
 {

@@ -36,7 +36,7 @@ static void LockWindow(HWND main, HWND w)
 {
     SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_CHECKED, 0);
     char entry[32];
-    FormatListEntry(w, entry);
+    FormatListEntry(w, entry, sizeof entry);
     HWND store = GetDlgItem(main, ID_STORE);
     // The whole entry: a prefix search would take a deeper entry of the same handle
     // ("...  :  10") for this one ("...  :  1").

@@ -48,7 +48,7 @@ void MaskControlBytes(char* text)
 
 static long g_executableLookups;
 
-void ExecutableBaseName(const char* path, char* name)
+void ExecutableBaseName(const char* path, char* name, size_t size)
 {
     char cut[EXE_NAME_BYTES];
     lstrcpynA(cut, path, sizeof cut);
@@ -56,13 +56,13 @@ void ExecutableBaseName(const char* path, char* name)
     for (const char* p = cut; *p; ++p)
         if (*p == '\\' || *p == '/')
             base = p + 1;
-    lstrcpynA(name, base, EXE_NAME_BYTES);
+    lstrcpynA(name, base, (int)size);
 }
 
-void ExecutableNameOf(DWORD processId, char* name)
+void ExecutableNameOf(DWORD processId, char* name, size_t size)
 {
     ++g_executableLookups;
-    lstrcpyA(name, "?");
+    lstrcpynA(name, "?", (int)size);
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, processId);
     if (snapshot == INVALID_HANDLE_VALUE)
         return;
@@ -70,7 +70,7 @@ void ExecutableNameOf(DWORD processId, char* name)
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
         if (entry.th32ProcessID == processId) {
-            ExecutableBaseName(entry.szExeFile, name);
+            ExecutableBaseName(entry.szExeFile, name, size);
             break;
         }
     }
@@ -91,20 +91,20 @@ static struct {
     char name[EXE_NAME_BYTES];
 } g_exeCache;
 
-void CachedExecutableName(HWND window, DWORD processId, char* name)
+void CachedExecutableName(HWND window, DWORD processId, char* name, size_t size)
 {
     if (!g_exeCache.valid || g_exeCache.window != window || g_exeCache.processId != processId) {
-        ExecutableNameOf(processId, g_exeCache.name);
+        ExecutableNameOf(processId, g_exeCache.name, sizeof g_exeCache.name);
         g_exeCache.window = window;
         g_exeCache.processId = processId;
         g_exeCache.valid = true;
     }
-    lstrcpyA(name, g_exeCache.name);
+    lstrcpynA(name, g_exeCache.name, (int)size);
 }
 
 // ---- object counts ----
 
-void GuiResourceText(DWORD processId, char* text)
+void GuiResourceText(DWORD processId, char* text, size_t size)
 {
     typedef DWORD(WINAPI * GetGuiResourcesFn)(HANDLE, DWORD);
     text[0] = 0;
@@ -113,7 +113,9 @@ void GuiResourceText(DWORD processId, char* text)
     if (getGuiResources && process) {
         int user = (int)getGuiResources(process, GR_USEROBJECTS);
         int gdi = (int)getGuiResources(process, GR_GDIOBJECTS);
-        wsprintfA(text, "gdi: %d    user: %d", gdi, user);
+        char counts[GUI_TEXT_BYTES];
+        wsprintfA(counts, "gdi: %d    user: %d", gdi, user);
+        lstrcpynA(text, counts, (int)size);
     }
     if (process)
         CloseHandle(process);
@@ -181,9 +183,9 @@ void GatherWindowFacts(HWND w, POINT P, DWORD processId, DWORD threadId, WindowF
     MapWindowPoints(w, HWND_DESKTOP, (POINT*)&f->clientRect, 2);
     f->disabled = DisabledInChain(w);
     GatherTexts(w, f);
-    CachedExecutableName(w, processId, f->exeName);
+    CachedExecutableName(w, processId, f->exeName, sizeof f->exeName);
     f->controlId = LOWORD(GetWindowLongA(w, GWL_ID));
-    GuiResourceText(processId, f->guiText);
+    GuiResourceText(processId, f->guiText, sizeof f->guiText);
 }
 
 void AskHitTest(HWND w, LPARAM lp, WindowFacts* f)

@@ -59,15 +59,15 @@ void FormatReport(const WindowFacts& facts, const char* regionText, char* report
 void MaskControlBytes(char* text);
 
 // The executable of a process, without its directory, from a process snapshot; "?" when the
-// process is not found. name holds EXE_NAME_BYTES.
-void ExecutableNameOf(DWORD processId, char* name);
+// process is not found (cut to the size bytes of name; EXE_NAME_BYTES hold every name).
+void ExecutableNameOf(DWORD processId, char* name, size_t size);
 // A snapshot's path cut after 63 characters, then only the part after its last "\" or "/".
-void ExecutableBaseName(const char* path, char* name);
+void ExecutableBaseName(const char* path, char* name, size_t size);
 // ExecutableNameOf, looked up again only when the window or its process id differ from the
 // last call.
-void CachedExecutableName(HWND window, DWORD processId, char* name);
+void CachedExecutableName(HWND window, DWORD processId, char* name, size_t size);
 // Snapshots taken by ExecutableNameOf since the process started.
 long ExecutableLookupCount();
 
 // Writes "gdi: %d    user: %d" for the process, or an empty text when that cannot be read.
-void GuiResourceText(DWORD processId, char* text);
+void GuiResourceText(DWORD processId, char* text, size_t size);

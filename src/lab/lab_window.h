@@ -7,6 +7,9 @@
 #pragma once
 #include <windows.h>
 
+// The status strip's control id.
+enum { ID_STRIP = 2000 };
+
 LRESULT CALLBACK LabWindowProc(HWND lab, UINT msg, WPARAM wp, LPARAM lp);
 
 // What one message learns about the children under the cursor. Built afresh for every

@@ -8,6 +8,14 @@
 #include "win/feedback.h"
 #include "win/window_system.h"
 
+int ListCountAll;
+int ListCountTop;
+
+void ResetWindowList()
+{
+    ListCountAll = ListCountTop = 0;
+}
+
 namespace {
 
 // A handle is read from exactly this many characters.
@@ -80,7 +88,7 @@ void AddTree(HWND root, HWND combo)
 
 }  // namespace
 
-int FormatListEntry(HWND window, char* text)
+int FormatListEntry(HWND window, char* text, size_t size)
 {
     HWND root = GetAncestor(window, GA_ROOT);
     int depth = -1;
@@ -95,7 +103,9 @@ int FormatListEntry(HWND window, char* text)
             }
         }
     }
-    wsprintfA(text, "%8.8lX  :  %d", (DWORD)(UINT_PTR)window, depth);
+    char entry[LIST_ENTRY_SIZE];
+    wsprintfA(entry, "%8.8lX  :  %d", (DWORD)(UINT_PTR)window, depth);
+    lstrcpynA(text, entry, (int)size);
     return depth;
 }
 
@@ -103,7 +113,7 @@ BOOL CALLBACK AddListEntry(HWND window, LPARAM comboParam)
 {
     HWND combo = (HWND)comboParam;
     char text[LIST_ENTRY_SIZE];
-    if (FormatListEntry(window, text) == 0)
+    if (FormatListEntry(window, text, sizeof text) == 0)
         ++ListCountTop;
     // The combo does not sort: the new entry is the last one. One that could not be added
     // gets no item data (the last entry would be another window's).
@@ -174,7 +184,7 @@ LRESULT StoreCombo_OnRightPress(HWND main)
 {
     HWND combo = StoreCombo(main);
     char text[LIST_ENTRY_SIZE];
-    FormatListEntry(TargetWindow, text);
+    FormatListEntry(TargetWindow, text, sizeof text);
     // The entry is looked up by its whole text, handle and depth: a prefix match would let a
     // window now at depth 1 find an entry made at depth 10. A window whose depth changed has no
     // entry, and nothing is restored.

@@ -8,13 +8,20 @@ enum { LIST_ENTRY_SIZE = 24 };
 // Parent steps from a window to its root are counted up to this many.
 enum { LIST_MAX_DEPTH = 100 };
 
-// Writes "%8.8lX  :  %d" (handle, depth) into text (LIST_ENTRY_SIZE bytes); returns the depth.
-int FormatListEntry(HWND window, char* text);
+// Writes "%8.8lX  :  %d" (handle, depth) into text, cut to size bytes (LIST_ENTRY_SIZE hold
+// every entry); returns the depth.
+int FormatListEntry(HWND window, char* text, size_t size);
 // Appends the window's entry to the combo (lParam); EnumChildWindows procedure. Returns TRUE.
 BOOL CALLBACK AddListEntry(HWND window, LPARAM combo);
 void RebuildWindowList(HWND combo);
 // Four bits per character of the first eight, no character rejected.
 DWORD ParseHandle(const char* text);
+
+// What the last rebuild counted: every window, and the top-level ones.
+extern int ListCountAll;
+extern int ListCountTop;
+// Back to their values at process start.
+void ResetWindowList();
 
 // Store combo notifications and presses.
 void StoreCombo_OnHandleEntry(HWND main, int notification);

@@ -41,6 +41,12 @@ static long g_hangAfter;
 static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == g_hangMsg && g_hangMsg) {
+        // Tells whoever asked (an event named after this process, when there is one) that the
+        // thread has stopped taking messages.
+        char name[64];
+        wsprintfA(name, "HtTargetHung-%lu", GetCurrentProcessId());
+        if (HANDLE hung = OpenEventA(EVENT_MODIFY_STATE, FALSE, name))
+            SetEvent(hung);
         for (;;)
             Sleep(1000);
     }

@@ -1,6 +1,7 @@
 // The refresh cycle end to end: which window it reports, locking by F8 and F9, the Ctrl
 // substitute, a vanished target, the key drag, a hung window, and no painting at rest.
 #include "app/state.h"
+#include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "inspect/refresh.h"
 #include "report_lines.h"
@@ -389,7 +390,7 @@ TEST_F(RefreshCycleTest, F8TakesOnlyTheWholeEntryOfTheWindow)
     ASSERT_EQ(Store(CB_GETCOUNT), base + 1) << "its own entry is appended";
     EXPECT_EQ(Store(CB_GETCURSEL), base);
     char own[32];
-    FormatListEntry(w, own);
+    FormatListEntry(w, own, sizeof own);
     EXPECT_EQ(StoreItem(base), own);
     DestroyWindow(w);
 }

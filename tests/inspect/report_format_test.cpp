@@ -171,7 +171,7 @@ TEST(ReportFormat, ExecutableNameWithoutDirectory)
     for (const Case& c : cases) {
         char name[EXE_NAME_BYTES];
         memset(name, 'z', sizeof name);
-        ExecutableBaseName(c.path.c_str(), name);
+        ExecutableBaseName(c.path.c_str(), name, sizeof name);
         EXPECT_EQ(std::string(name), c.name) << c.path;
     }
 }

@@ -1,6 +1,7 @@
 // The report of real windows under the cursor: what the refresh cycle reads from the window
 // manager and shows in the report static.
 #include "app/state.h"
+#include "inspect/hit_codes.h"
 #include "inspect/refresh.h"
 #include "inspect/report.h"
 #include "report_lines.h"
@@ -247,14 +248,14 @@ TEST(ReportFacts, ExecutableNameIsCachedPerWindowAndProcess)
     char name[EXE_NAME_BYTES];
     HWND desktop = GetDesktopWindow();
     long before = ExecutableLookupCount();
-    CachedExecutableName(desktop, GetCurrentProcessId(), name);
+    CachedExecutableName(desktop, GetCurrentProcessId(), name, sizeof name);
     EXPECT_EQ(std::string(name), OwnExeName());
-    CachedExecutableName(desktop, GetCurrentProcessId(), name);
+    CachedExecutableName(desktop, GetCurrentProcessId(), name, sizeof name);
     EXPECT_EQ(ExecutableLookupCount(), before + 1) << "same window, same process: no snapshot";
-    CachedExecutableName(GetShellWindow(), GetCurrentProcessId(), name);
+    CachedExecutableName(GetShellWindow(), GetCurrentProcessId(), name, sizeof name);
     EXPECT_EQ(ExecutableLookupCount(), before + 2) << "another window";
     // No process has an odd id.
-    CachedExecutableName(GetShellWindow(), 0xFFFFFFF1, name);
+    CachedExecutableName(GetShellWindow(), 0xFFFFFFF1, name, sizeof name);
     EXPECT_EQ(ExecutableLookupCount(), before + 3) << "another process id";
     EXPECT_STREQ(name, "?");
 }
@@ -263,7 +264,7 @@ TEST(ReportFacts, GuiResourceText)
 {
     char text[GUI_TEXT_BYTES];
     memset(text, 'x', sizeof text);
-    GuiResourceText(GetCurrentProcessId(), text);
+    GuiResourceText(GetCurrentProcessId(), text, sizeof text);
     HANDLE self = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, GetCurrentProcessId());
     char expected[GUI_TEXT_BYTES];
     wsprintfA(expected, "gdi: %d    user: %d", (int)GetGuiResources(self, GR_GDIOBJECTS),
@@ -271,6 +272,6 @@ TEST(ReportFacts, GuiResourceText)
     CloseHandle(self);
     EXPECT_STREQ(text, expected);
     memset(text, 'x', sizeof text);
-    GuiResourceText(0xFFFFFFF1, text);
+    GuiResourceText(0xFFFFFFF1, text, sizeof text);
     EXPECT_STREQ(text, "") << "a process that cannot be opened";
 }

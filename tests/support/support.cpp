@@ -357,9 +357,13 @@ ForeignTarget::~ForeignTarget() { Kill(); }
 
 void ForeignTarget::Hang()
 {
+    char name[64];
+    wsprintfA(name, "HtTargetHung-%lu", pi_.dwProcessId);
+    HANDLE hung = CreateEventA(nullptr, TRUE, FALSE, name);
     PostMessageA(window_, RegisterWindowMessageA("HtTargetHang"), 0, 0);
-    // Let it take the message and stop.
-    Sleep(200);
+    // The target signals once its thread has taken the message and stopped.
+    EXPECT_EQ(WaitForSingleObject(hung, 5000), WAIT_OBJECT_0) << "the target did not hang";
+    CloseHandle(hung);
 }
 
 void ForeignTarget::Kill()

@@ -2,6 +2,7 @@
 // the target, the lab static or elsewhere, and the key mask passed in.
 #include "support/support.h"
 #include "app/state.h"
+#include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "inspect/locked_commands.h"
 #include "win/geometry.h"

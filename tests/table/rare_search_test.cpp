@@ -2,6 +2,7 @@
 // codes count, where it starts, and how Esc, a hung target and a dying target end it.
 #include "support/support.h"
 #include "app/state.h"
+#include "inspect/hit_codes.h"
 #include "table/rare_search.h"
 #include "table/table_input.h"
 #include "win/feedback.h"

@@ -2,6 +2,7 @@
 // the pixels of the main window printed into a memory DC and on the screen.
 #include "support/support.h"
 #include "app/state.h"
+#include "inspect/hit_codes.h"
 #include "table/table_paint.h"
 #include "win/geometry.h"
 #include <string>

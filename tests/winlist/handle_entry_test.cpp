@@ -360,10 +360,10 @@ TEST_F(HandleEntry, RightPressMatchesTheWholeEntryNotADeeperOne)
         parent = MakeChild(parent, 100 + i, 0, 0);
     HWND target = MakeChild(parent, 0x55);
     char text[LIST_ENTRY_SIZE];
-    ASSERT_EQ(FormatListEntry(target, text), 10);
+    ASSERT_EQ(FormatListEntry(target, text, sizeof text), 10);
     AddListEntry(target, (LPARAM)combo);
     SetParent(target, top);
-    ASSERT_EQ(FormatListEntry(target, text), 1);
+    ASSERT_EQ(FormatListEntry(target, text, sizeof text), 1);
     SetWindowLongA(target, GWL_ID, 0x777);
     TargetWindow = target;
     long beeps = BeepCount();

@@ -28,7 +28,7 @@ TEST_F(WindowList, DepthCountsParentStepsToTheRoot)
     };
     for (const Case& c : cases) {
         char text[LIST_ENTRY_SIZE];
-        EXPECT_EQ(FormatListEntry(c.window, text), c.depth) << c.what;
+        EXPECT_EQ(FormatListEntry(c.window, text, sizeof text), c.depth) << c.what;
         EXPECT_EQ(std::string(text), ExpectedEntry(c.window, c.depth)) << c.what;
     }
     DestroyWindow(top);
@@ -41,7 +41,7 @@ TEST_F(WindowList, DepthStopsAtTheLimit)
     for (int i = 0; i < LIST_MAX_DEPTH + 5; ++i)
         chain = MakeChild(chain, i + 1, 0, 0);
     char text[LIST_ENTRY_SIZE];
-    EXPECT_EQ(FormatListEntry(chain, text), LIST_MAX_DEPTH);
+    EXPECT_EQ(FormatListEntry(chain, text, sizeof text), LIST_MAX_DEPTH);
     EXPECT_EQ(std::string(text), ExpectedEntry(chain, LIST_MAX_DEPTH));
     EXPECT_LT(strlen(text), (size_t)17);
     DestroyWindow(top);
