@@ -1,9 +1,9 @@
 #include "app/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/locked_commands.h"
+#include "inspect/refresh.h"
+#include "table/table_input.h"
 #include "winlist/window_list.h"
-#include "inspect/keys.h"
-#include "win/window_system.h"
 
 const char* const kProgramName = "HitScope";
 const char* const kMainClass = "HitTester";
@@ -35,9 +35,6 @@ HWND TargetWindow;
 int LastDwpCode;
 int LastSmCode;
 DWORD KeyMask;
-// Both may act at the first press.
-const DWORD kInitialKeysSeenUp = KM_F8 | KM_F9;
-DWORD KeysSeenUp = kInitialKeysSeenUp;
 
 
 // Where the table and the command box start; the wheel moves them.
@@ -48,7 +45,6 @@ int TableTop = INITIAL_TABLE_TOP;
 int TableWidth = INITIAL_TABLE_WIDTH;
 int BoxX = INITIAL_BOX_X;
 int BoxY = INITIAL_BOX_Y;
-DWORD CommandValue = MOVE_BY_MOUSE_COMMAND;
 RECT TableRect;
 RECT BoxRect;
 int ErrorHitToggle;
@@ -68,14 +64,14 @@ void ResetInspectorState()
     TargetWindow = nullptr;
     LastDwpCode = LastSmCode = 0;
     KeyMask = 0;
-    KeysSeenUp = kInitialKeysSeenUp;
+    ResetRefreshKeys();
     ResetHitCodes();
     ScanMode = 0;
     TableTop = INITIAL_TABLE_TOP;
     TableWidth = INITIAL_TABLE_WIDTH;
     BoxX = INITIAL_BOX_X;
     BoxY = INITIAL_BOX_Y;
-    CommandValue = MOVE_BY_MOUSE_COMMAND;
+    ResetCommandBox();
     TableRect = RECT{};
     BoxRect = RECT{};
     ErrorHitToggle = CursorProbeToggle = 0;

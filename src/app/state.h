@@ -45,8 +45,6 @@ extern HWND TargetWindow;
 extern int LastDwpCode;
 extern int LastSmCode;
 extern DWORD KeyMask;
-// F8 and F9 (as KeyMask bits) seen up by the refresh since they last acted.
-extern DWORD KeysSeenUp;
 
 
 // Table, command box and wheel.
@@ -55,7 +53,6 @@ extern int TableTop;
 extern int TableWidth;
 extern int BoxX;
 extern int BoxY;
-extern DWORD CommandValue;
 extern RECT TableRect;
 extern RECT BoxRect;
 extern int ErrorHitToggle;

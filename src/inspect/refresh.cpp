@@ -15,6 +15,15 @@
 #include "winlist/window_list.h"
 #include "win/window_system.h"
 
+// Both may act at the first press.
+static const DWORD kKeysActingOnce = KM_F8 | KM_F9;
+DWORD KeysSeenUp = kKeysActingOnce;
+
+void ResetRefreshKeys()
+{
+    KeysSeenUp = kKeysActingOnce;
+}
+
 HWND CtrlSubstitute(HWND w, DWORD threadId)
 {
     if (HWND combo = ComboOfDropList(w))

@@ -5,6 +5,11 @@
 // forced: take TargetWindow as the window and act as if F8 were pressed (the handle entry).
 void RefreshCycle(HWND main, int forced);
 
+// F8 and F9 (as KeyMask bits) seen up by the refresh since they last acted: a press acts once.
+extern DWORD KeysSeenUp;
+// Both may act at the first press again.
+void ResetRefreshKeys();
+
 // The steps of the cycle that tests and benchmarks reach one by one.
 
 // What Ctrl reports instead of w: the combo box of a drop-down list, the menu owner of the

@@ -9,6 +9,13 @@
 #include "win/geometry.h"
 #include "win/window_system.h"
 
+DWORD CommandValue = MOVE_BY_MOUSE_COMMAND;
+
+void ResetCommandBox()
+{
+    CommandValue = MOVE_BY_MOUSE_COMMAND;
+}
+
 // The cursor over the command box tells what a left press there would do.
 struct CommandCursor {
     DWORD value;

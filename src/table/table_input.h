@@ -9,6 +9,10 @@ enum TablePoint { TP_OUTSIDE = 0, TP_CODEROW = 1, TP_RAREROW = 2, TP_LABSTATIC =
 // (except for TP_LABSTATIC). *code receives the row's code for TP_CODEROW.
 int ClassifyTablePoint(HWND main, LPARAM packedScreenPoint, int* code);
 
+// The command box's system command value (the wheel steps it), and its start value back.
+extern DWORD CommandValue;
+void ResetCommandBox();
+
 // The system cursor shown over the command box for a command value (IDC_CROSS for most).
 LPCSTR CommandCursorOf(DWORD value);
 

@@ -130,8 +130,9 @@ protected:
         if (heldKey)
             KeyDown(heldKey);
         std::atomic<bool> done{false};
+        const DWORD loopThread = GetCurrentThreadId();
         std::thread mover([&] {
-            Sleep(150);
+            EXPECT_TRUE(WaitForMoveLoop(loopThread)) << "no move loop";
             for (int i = 1; i <= 10; ++i) {
                 SetCursorPos(p.x + 4 * i, p.y + 3 * i);
                 Sleep(20);

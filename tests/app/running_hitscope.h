@@ -3,19 +3,13 @@
 #pragma once
 #include "support/support.h"
 #include <string>
-#include <vector>
 
 // Closed through its main window (CloseAndWait), or killed on destruction.
 class RunningHitScope {
 public:
     RunningHitScope()
     {
-        std::string cmd = "\"" + BesideExe("hitscope.exe") + "\"";
-        std::vector<char> line(cmd.begin(), cmd.end());
-        line.push_back(0);
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+        if (!StartProcess("\"" + BesideExe("hitscope.exe") + "\"", &pi_))
             return;
         PumpUntil([this] { return (main_ = FindMainWindow()) != nullptr; }, 10000);
     }

@@ -14,15 +14,6 @@ const DWORD kStartMs = 15000;
 // A refresh never keeps the inspector this long; a key wait does.
 const DWORD kBusyProbeMs = 60;
 
-bool StartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi)
-{
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back(0);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
-}
-
 void EndProcess(PROCESS_INFORMATION* pi)
 {
     if (!pi->hProcess)

@@ -551,8 +551,11 @@ TEST_F(RefreshCycleTest, HtDragMovesWithTheHeldButton)
         if (c.overCheckBox) {
             ASSERT_TRUE(PlaceCursor(box.left + 5, box.top + 5));
         }
-        std::thread mover([] {
-            Sleep(150);
+        const DWORD loopThread = GetCurrentThreadId();
+        // Over the check box no loop starts: the mover then goes on after a short look.
+        const DWORD loopWaitMs = c.overCheckBox ? 150 : 5000;
+        std::thread mover([loopThread, loopWaitMs] {
+            WaitForMoveLoop(loopThread, loopWaitMs);
             SetCursorPos(790, 380);
             Sleep(150);
             MouseButton(MOUSEEVENTF_LEFTUP);

@@ -447,10 +447,12 @@ static void ArrowKey(WORD vk, DWORD up)
 
 namespace {
 // Once the system's move or size loop runs, the mouse moves by (30, 20) and Enter ends the loop.
-std::thread MoveByThenEnter(POINT from)
+// Where no loop is expected, the mover goes on after a short look.
+std::thread MoveByThenEnter(POINT from, bool loopExpected = true)
 {
-    return std::thread([from] {
-        Sleep(300);
+    const DWORD loopThread = GetCurrentThreadId();
+    return std::thread([from, loopThread, loopExpected] {
+        WaitForMoveLoop(loopThread, loopExpected ? 5000 : 300);
         INPUT in = {};
         in.type = INPUT_MOUSE;
         in.mi.dx = (from.x + 30) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
@@ -569,7 +571,7 @@ TEST_F(LabWindow, LeftPressDragsABoxOnlyWhereItOverlapsTheStrip)
         // The system's loop takes the last message's position as its anchor.
         ASSERT_TRUE(PlaceCursor(at.x, at.y));
         Flush();
-        std::thread mover = MoveByThenEnter(at);
+        std::thread mover = MoveByThenEnter(at, c.drags);
         SetCursorMessageAt(lab_, at, WM_LBUTTONDOWN);
         mover.join();
         Flush();

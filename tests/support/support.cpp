@@ -336,16 +336,35 @@ std::string InspectorTest::Report() const
     return WindowText(Item(1994));
 }
 
+bool WaitForMoveLoop(DWORD threadId, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (GetGUIThreadInfo(threadId, &info) && (info.flags & GUI_INMOVESIZE))
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(5);  // another thread's state: nothing to pump here
+    }
+}
+
 // ---- foreign target process ----
+
+bool StartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi)
+{
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back(0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
+}
 
 ForeignTarget::ForeignTarget(const std::string& args, const char* title)
 {
     std::string cmd = "\"" + BesideExe("ht_target.exe") + "\" --title \"" + title + "\" " + args;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+    if (!StartProcess(cmd, &pi_)) {
         ADD_FAILURE() << "cannot start " << cmd;
         return;
     }

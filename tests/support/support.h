@@ -37,6 +37,10 @@ void SetScriptedAreas(HWND w, const std::vector<HitArea>& areas);
 // Counts messages of a given number that reached the scripted window procedure.
 int ScriptedMessageCount(HWND w, UINT msg);
 
+// Waits until the thread runs the system's modal move or size loop (its GUI thread info says
+// GUI_INMOVESIZE): a second thread then plays the user inside the loop. False after timeoutMs.
+bool WaitForMoveLoop(DWORD threadId, DWORD timeoutMs = 5000);
+
 // Input.
 bool PlaceCursor(int x, int y);  // SetCursorPos, verified with GetCursorPos
 void KeyDown(WORD vk);
@@ -65,6 +69,8 @@ std::string WindowText(HWND w);
 std::string ClassOf(HWND w);
 // Path of a file beside the running test exe (helpers, hitscope.exe).
 std::string BesideExe(const char* name);
+// Starts a program (hitscope.exe, a helper) with its command line; false when it cannot.
+bool StartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi);
 
 // Registers the inspector's classes and creates the main window (shown, not activated
 // elsewhere); the refresh timer is stopped unless startTimer. Resets every global first.

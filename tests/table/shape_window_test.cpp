@@ -163,18 +163,19 @@ TEST_F(ShapeWindowTest, RightClickCloses)
 namespace {
 struct DragPlan {
     POINT to;
+    DWORD loopThread;
 };
-// Moves the cursor while the main thread sits in the move loop, then releases the button.
+// Moves the cursor once the main thread sits in the move loop, then releases the button.
 DWORD WINAPI MoveThenRelease(void* param)
 {
     DragPlan* plan = (DragPlan*)param;
-    Sleep(300);
+    bool inLoop = WaitForMoveLoop(plan->loopThread);
     SetCursorPos(plan->to.x - 10, plan->to.y - 10);
     Sleep(100);
     SetCursorPos(plan->to.x, plan->to.y);
     Sleep(300);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    return 0;
+    return inLoop ? 0 : 1;
 }
 }  // namespace
 
@@ -186,10 +187,13 @@ TEST_F(ShapeWindowTest, LeftPressDragsTheWindow)
         SCOPED_TRACE(p.x);
         HWND shape = ShapeUnderCursor(p);
         ASSERT_NE(shape, nullptr);
-        DragPlan plan = {{p.x + 60, p.y + 40}};
+        DragPlan plan = {{p.x + 60, p.y + 40}, GetCurrentThreadId()};
         HANDLE mover = CreateThread(nullptr, 0, MoveThenRelease, &plan, 0, nullptr);
         MouseButton(MOUSEEVENTF_LEFTDOWN);
-        PumpUntil([&] { return WaitForSingleObject(mover, 0) == WAIT_OBJECT_0; }, 5000);
+        PumpUntil([&] { return WaitForSingleObject(mover, 0) == WAIT_OBJECT_0; }, 8000);
+        DWORD moverResult = 1;
+        GetExitCodeThread(mover, &moverResult);
+        EXPECT_EQ(moverResult, 0u) << "the press started no move loop";
         CloseHandle(mover);
         Flush();
         RECT r = WindowRect(shape);

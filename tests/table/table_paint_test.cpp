@@ -3,6 +3,7 @@
 #include "support/support.h"
 #include "app/state.h"
 #include "inspect/hit_codes.h"
+#include "table/table_input.h"
 #include "table/table_paint.h"
 #include "win/geometry.h"
 #include <string>
