@@ -167,17 +167,21 @@ void PaintClientArea(HDC dc, bool locked)
     Frame(dc, TableRect);
     PaintAnswerFrames(dc);
 
+    // Each strip's label sits inside its frame.
+    const int labelX = 10, labelY = 4;
     SetTextColor(dc, kBlue);
-    Text(dc, 18, 494, "drag    (wm_mousemove)");
+    Text(dc, DragRectMove.left + labelX, DragRectMove.top + labelY, "drag    (wm_mousemove)");
     Frame(dc, DragRectMove);
-    Text(dc, 18, 514, "drag    (wm_lbuttondown)");
+    Text(dc, DragRectDown.left + labelX, DragRectDown.top + labelY, "drag    (wm_lbuttondown)");
     Frame(dc, DragRectDown);
     PaintCommandBox(dc);
 
+    // The two help lines below the strips, flush with their left edge.
+    const int helpTop = DragRectDown.bottom + 15, helpLine = 18;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kRed);
-    Text(dc, 8, 564, locked ? kHelpLocked : kHelpUnlocked);
-    Text(dc, 8, 546, kHelpClicks);
+    Text(dc, DragRectDown.left, helpTop + helpLine, locked ? kHelpLocked : kHelpUnlocked);
+    Text(dc, DragRectDown.left, helpTop, kHelpClicks);
 
     SetTextColor(dc, kBlack);
     if (locked)
