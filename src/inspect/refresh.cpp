@@ -110,7 +110,7 @@ void KeyDrag(HWND main, HWND w, LPARAM lp, DWORD mask)
     if (scDrag && moveButton)
         PostMessageA(w, WM_SYSCOMMAND, MOVE_BY_MOUSE_COMMAND, 0);
     else if (scDrag && sizeButton)
-        PostMessageA(w, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, 0);
+        PostMessageA(w, WM_SYSCOMMAND, SIZE_FROM_CORNER_COMMAND, 0);
     if (htDrag && moveButton)
         NonClientPress(w, HTCAPTION);
     else if (htDrag && sizeButton)

@@ -6,8 +6,6 @@
 
 namespace {
 
-// SC_SIZE + 9: the system's move loop, following the mouse until the button is released.
-
 LRESULT ShapeWindow_OnDoubleClick(HWND shape)
 {
     LONG style = GetWindowLongA(shape, GWL_STYLE);

@@ -92,12 +92,16 @@ DWORD g_longestLag;
 // One refresh seen: the cursor moved to p and line 5 shows it.
 bool RefreshAt(const InspectorProcess& inspector, POINT p)
 {
-    if (!PlaceCursor(p.x, p.y))
-        return false;
     std::string pt = "pt: (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
     DWORD start = GetTickCount();
-    // Asked after every message this thread gets: one question to the inspector is cheap.
-    bool seen = PumpUntil([&] { return inspector.Report().find(pt) != std::string::npos; }, 3000);
+    bool seen = false;
+    // Wine now and then puts the cursor back just after a move: it is placed again then.
+    for (int place = 0; place < 3 && !seen; ++place) {
+        if (!PlaceCursor(p.x, p.y))
+            continue;
+        // Asked after every message this thread gets: one question to the inspector is cheap.
+        seen = PumpUntil([&] { return inspector.Report().find(pt) != std::string::npos; }, 1000);
+    }
     DWORD lag = GetTickCount() - start;
     if (lag > g_longestLag)
         g_longestLag = lag;

@@ -194,13 +194,7 @@ protected:
     }
     HWND FramedTarget()
     {
-        ScriptedWindowDef def;
-        def.x = kX;
-        def.y = kY;
-        def.width = kW;
-        def.height = kH;
-        def.areas = kFrameTable;
-        HWND w = Made(CreateScripted(def));
+        HWND w = Made(CreatePopup(kX, kY, kW, kH, kFrameTable));
         HRGN shape = CreateRectRgn(0, 0, kW, kH);
         HRGN hole = CreateRectRgn(50, 50, 60, 60);
         CombineRgn(shape, shape, hole, RGN_DIFF);
