@@ -240,10 +240,16 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
 
 // ---- in process ----
 
+BOOL CALLBACK CountChild(HWND, LPARAM lp)
+{
+    ++*(int*)lp;
+    return TRUE;
+}
+
 BOOL CALLBACK CountWindow(HWND w, LPARAM lp)
 {
     ++*(int*)lp;
-    EnumChildWindows(w, [](HWND, LPARAM n) -> BOOL { ++*(int*)n; return TRUE; }, lp);
+    EnumChildWindows(w, CountChild, lp);
     return TRUE;
 }
 
