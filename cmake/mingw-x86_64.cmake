@@ -1,6 +1,6 @@
-# Cross toolchain for the 64-bit test build: where the kernel cannot run 32-bit Linux programs
-# (and so not wine32), the same sources are built for x86_64 and tested under wine64.
-# The shipped hitscope.exe is always the i686 build (mingw-i686.cmake).
+# Cross toolchain for the 64-bit build of the same sources: it keeps compiling beside the
+# product, and its tests run where a machine runs no 32-bit code at all. Programs run through
+# scripts/in-wine, as in mingw-i686.cmake. The shipped hitscope.exe is always the i686 build.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -11,4 +11,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+get_filename_component(HITSCOPE_IN_WINE ${CMAKE_CURRENT_LIST_DIR}/../scripts/in-wine ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${HITSCOPE_IN_WINE})

@@ -1,4 +1,4 @@
-# Shared by scripts/run, scripts/test and scripts/bench: build, virtual display, Wine session.
+# Shared by the scripts: build, platform choice, virtual display, Wine session.
 # Each Wine step below is there for a measured reason (see the README, "Under Wine").
 
 HS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -6,59 +6,165 @@ HS_BUILD_ROOT=${BUILD_DIR:-$HS_ROOT/build}
 case "$HS_BUILD_ROOT" in /*) ;; *) HS_BUILD_ROOT=$HS_ROOT/$HS_BUILD_ROOT ;; esac
 HS_PIDS=()
 
-# The product is always the i686 build. Tests, benchmarks and the inspector started by the
-# scripts run in the build that this machine's Wine can execute: i686 under wine32 where the
-# kernel runs 32-bit programs, otherwise the same sources built for x86_64 under wine64.
+# What is tested, benchmarked and run is the product, the i686 build, wherever this machine
+# runs 32-bit code: under the host's wine32 where the kernel runs 32-bit Linux programs,
+# otherwise under Wine 10 in its WoW64 mode, which needs no 32-bit Unix code. The x86_64 build
+# of the same sources is built beside it so that it keeps compiling. Only where the CPU or
+# kernel allows no 32-bit code at all (WoW64 too needs a 32-bit code segment), the x86_64
+# build's tests run instead, under Wine 10.
 HS_PRODUCT_BUILD=$HS_BUILD_ROOT/i686
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  HS_ARCH=i686
-  HS_WINE=/usr/lib/wine/wine
-  HS_WINESERVER=/usr/lib/wine/wineserver32
-else
-  HS_ARCH=x86_64
-  HS_WINE=/usr/lib/wine/wine64
-  HS_WINESERVER=/usr/lib/wine/wineserver64
-fi
-HS_BUILD=$HS_BUILD_ROOT/$HS_ARCH
-export WINELOADER=$HS_WINE WINESERVER=$HS_WINESERVER
-wine() { "$HS_WINE" "$@"; }
-wineserver() { "$HS_WINESERVER" "$@"; }
+HS_SIDE_BUILD=$HS_BUILD_ROOT/x86_64
+
+# Where the host has no Wine 10, scripts/setup makes a Debian 13 root with one (debootstrap,
+# then wine64 and the 32-bit PE DLLs of libwine:i386 beside its 64-bit ones), and every Wine
+# process of a run enters it (scripts/in-wine). A change of this line re-makes the root.
+HS_WINE10_ROOT=$HS_BUILD_ROOT/wine10-root
+HS_WINE10_RECIPE="hitscope wine10 root 1: debootstrap minbase trixie; wine64 libwine; libwine:i386 i386-windows copied beside x86_64-windows"
+
+# The host's wine32 runs only where the kernel runs 32-bit Linux programs.
+hs_host_wine32_runs() {
+  /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+
+# Major version of a Wine loader's "wine-10.0 (Debian ...)"; empty when it does not run.
+hs_wine_major() {
+  "$@" --version 2>/dev/null | sed -n 's/^wine-\([0-9]*\).*/\1/p'
+}
+
+hs_host_wine10() {
+  local major
+  major=$(hs_wine_major /usr/lib/wine/wine64)
+  [ -n "$major" ] && [ "$major" -ge 10 ]
+}
+
+hs_wine10_root_ready() {
+  [ "$(cat "$HS_WINE10_ROOT/.hitscope-recipe" 2>/dev/null)" = "$HS_WINE10_RECIPE" ]
+}
 
 hs_setup() {
   "$HS_ROOT/scripts/setup"
 }
 
-# hs_build_one DIR ARCH [cmake options...]
+# hs_use_wine LOADER SERVER WINEARCH [ROOT]: the Wine that scripts/in-wine runs.
+hs_use_wine() {
+  HS_WINE=$1 HS_WINESERVER=$2 HS_WINEARCH=$3 HS_WINE_ROOT=${4:-}
+  # A host Wine 10 finds the 32-bit PE DLLs of libwine:i386 where that package puts them.
+  HS_WINE_DLLPATH=""
+  [ -z "$HS_WINE_ROOT" ] && [ "$HS_WINEARCH" = win64 ] && HS_WINE_DLLPATH=/usr/lib/i386-linux-gnu/wine
+  case "$HS_BUILD_ROOT/" in
+    "$HS_ROOT"/*) HS_WINE_BINDS="$HS_ROOT" ;;
+    *) HS_WINE_BINDS="$HS_ROOT:$HS_BUILD_ROOT" ;;
+  esac
+  export HS_WINE HS_WINESERVER HS_WINE_ROOT HS_WINE_DLLPATH HS_WINE_BINDS
+  export WINELOADER=$HS_WINE WINESERVER=$HS_WINESERVER
+}
+
+# Whether Wine 10 runs the i686 build's programs here (WoW64): a probe program in a scratch
+# prefix, once per boot of the machine (the answer is kept with the boot's id; about 30 s).
+hs_wow64_runs() {
+  local cache=$HS_BUILD_ROOT/wow64-probe boot answer prefix out
+  boot=$(cat /proc/sys/kernel/random/boot_id 2>/dev/null || echo unknown)
+  answer=$(sed -n "s/^$boot //p" "$cache" 2>/dev/null)
+  if [ -z "$answer" ]; then
+    [ -f "$HS_PRODUCT_BUILD/bin/wine_probe.exe" ] || return 1
+    prefix=$HS_BUILD_ROOT/wineprefix-probe
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    out=$(cd "$HS_BUILD_ROOT" && env -u DISPLAY WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
+          "$HS_ROOT/scripts/in-wine" "$HS_PRODUCT_BUILD/bin/wine_probe.exe" 2>/dev/null)
+    WINEPREFIX="$prefix" "$HS_ROOT/scripts/in-wine" --server -k >/dev/null 2>&1
+    rm -rf "$prefix"
+    if [ "$out" = 32 ]; then answer=yes; else answer=no; fi
+    echo "$boot $answer" >"$cache"
+  fi
+  [ "$answer" = yes ]
+}
+
+# Chooses the Wine and build for this run, after setup and the builds, and prints the choice
+# in one line. HITSCOPE_WINE=host asks for the host's Wine, HITSCOPE_WINE=10 for Wine 10 (the
+# host's from version 10 on, else the root's); by default the host's wine32 where it runs,
+# else Wine 10.
+hs_choose_platform() {
+  local want=${HITSCOPE_WINE:-auto} mode note=""
+  if [ "$want" = auto ]; then
+    if hs_host_wine32_runs; then want=host; else want=10; fi
+  fi
+  case "$want" in
+    host)
+      if hs_host_wine32_runs; then
+        hs_use_wine /usr/lib/wine/wine /usr/lib/wine/wineserver32 win32
+        HS_ARCH=i686 mode=wine32
+      else
+        hs_use_wine /usr/lib/wine/wine64 /usr/lib/wine/wineserver64 win64
+        if hs_host_wine10 && hs_wow64_runs; then HS_ARCH=i686 mode=WoW64; else HS_ARCH=x86_64 mode=wine64; fi
+      fi
+      ;;
+    10)
+      if hs_host_wine10; then
+        hs_use_wine /usr/lib/wine/wine64 /usr/lib/wine/wineserver64 win64
+      else
+        hs_wine10_root_ready || { echo "no Wine 10 root in $HS_WINE10_ROOT: run scripts/setup" >&2; return 1; }
+        hs_use_wine /usr/lib/wine/wine64 /usr/lib/wine/wineserver64 win64 "$HS_WINE10_ROOT"
+      fi
+      if hs_wow64_runs; then HS_ARCH=i686 mode=WoW64; else HS_ARCH=x86_64 mode=wine64; fi
+      ;;
+    *)
+      echo "HITSCOPE_WINE is host or 10, not '$want'" >&2
+      return 1
+      ;;
+  esac
+  HS_BUILD=$HS_BUILD_ROOT/$HS_ARCH
+  HS_WINE_MAJOR=$(hs_wine_major "$HS_ROOT/scripts/in-wine")
+  [ -n "$HS_WINE_MAJOR" ] || { echo "Wine does not start ($HS_WINE${HS_WINE_ROOT:+ in $HS_WINE_ROOT})" >&2; return 1; }
+  [ "$HS_ARCH" = i686 ] || note="; this machine runs no 32-bit code"
+  HS_PLATFORM_TAG=wine$HS_WINE_MAJOR
+  echo "$HS_ARCH under Wine $HS_WINE_MAJOR ($mode$note)"
+}
+
+wine() { "$HS_ROOT/scripts/in-wine" "$@"; }
+wineserver() { "$HS_ROOT/scripts/in-wine" --server "$@"; }
+
+# hs_build_one DIR ARCH [cmake options...]: configures every time (a second or two), so that
+# the options given here hold even in a folder configured otherwise before.
 hs_build_one() {
   local dir=$1 arch=$2
   shift 2
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$HS_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$HS_ROOT/cmake/mingw-$arch.cmake" \
-      -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || return 1
+  mkdir -p "$dir"
+  if ! cmake -S "$HS_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$HS_ROOT/cmake/mingw-$arch.cmake" \
+      -DCMAKE_BUILD_TYPE=Release "$@" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    return 1
   fi
   cmake --build "$dir" -j"$(nproc)" -- --no-print-directory >"$dir/build.log" 2>&1
   local rc=$?
   if [ $rc -ne 0 ]; then
     # The whole tail: a compiler error's context and the failing target come after its line.
     tail -n 60 "$dir/build.log" >&2
-  else
-    grep -E 'warning' "$dir/build.log" | head -40 >&2
+    return $rc
   fi
-  return $rc
+  if grep -q 'warning' "$dir/build.log"; then
+    grep -E 'warning' "$dir/build.log" | head -40 >&2
+    # CI keeps both builds free of warnings.
+    [ -n "${HITSCOPE_NO_WARNINGS:-}" ] && { echo "warnings in $dir" >&2; return 1; }
+  fi
+  return 0
 }
 
-# The product (i686) and, where it differs, the build that runs here.
+# Both builds with their tests and benchmarks: the product (i686) and the x86_64 build, which
+# must keep compiling too. HITSCOPE_TEST_ONLY=i686 (or x86_64) builds only that one while
+# iterating.
 hs_build() {
-  # HITSCOPE_TEST_ONLY=1 skips the product build while iterating on tests.
-  if [ "$HS_ARCH" != i686 ] && [ -z "${HITSCOPE_TEST_ONLY:-}" ]; then
-    hs_build_one "$HS_PRODUCT_BUILD" i686 -DBUILD_TESTING=OFF -DHITSCOPE_BENCH=OFF || return 1
-  fi
-  hs_build_one "$HS_BUILD" "$HS_ARCH"
+  local arch
+  for arch in i686 x86_64; do
+    case "${HITSCOPE_TEST_ONLY:-$arch}" in "$arch") ;; *) continue ;; esac
+    hs_build_one "$HS_BUILD_ROOT/$arch" "$arch" -DBUILD_TESTING=ON -DHITSCOPE_BENCH=ON || return 1
+  done
 }
 
 # A virtual display of our own, started before the first Wine process: a Wine session first
 # started without a display keeps failing to create windows. Xvfb picks a free display number
-# itself (-displayfd), so that runs side by side never share a display and its pointer.
+# itself (-displayfd), so that runs side by side never share a display and its pointer. The
+# Wine 10 root shares the host's network namespace, so it reaches this display too.
 hs_start_display() {
   local fdfile n=""
   fdfile=$(mktemp)
@@ -77,6 +183,12 @@ hs_start_display() {
   return 1
 }
 
+# The prefix of one kind of run (test, run, soak...) on the chosen Wine: a wine32 prefix is
+# not a WoW64 one.
+hs_prefix() {
+  echo "$HS_BUILD/wineprefix-$1-$HS_PLATFORM_TAG"
+}
+
 # A Wine session in the given prefix: one persistent wineserver (otherwise every program pays
 # about 2.5 s), warmed up with its output discarded (services inherit it and would hold any
 # pipe open), no window-manager decorations or management, the Wine fonts where this Wine
@@ -85,7 +197,7 @@ hs_start_wine() {
   export WINEPREFIX="$1"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  if [ "$HS_ARCH" = i686 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
+  export WINEARCH=$HS_WINEARCH
   mkdir -p "$WINEPREFIX"
   wineserver -p
   # Through the chosen loader: Debian's wineboot wrapper picks the 32-bit loader whenever it
