@@ -84,6 +84,7 @@ ControlDef MainControlDef(int id)
 // The lock box's own procedure. Not read back from its user data: any process on the desktop
 // can write that word, and the box would call whatever address it found there.
 static WNDPROC g_lockBoxSaved;
+static WNDPROC g_storeEditSaved;
 
 static HWND CreateControl(HWND main, const ControlDef& s)
 {
@@ -108,6 +109,10 @@ void CreateMainControls(HWND main)
     LONG_PTR saved = SetWindowLongPtrA(lock, GWLP_WNDPROC, (LONG_PTR)LockBoxProc);
     g_lockBoxSaved = (WNDPROC)saved;
     SetWindowLongPtrA(lock, GWLP_USERDATA, saved);
+    COMBOBOXINFO combo = {};
+    combo.cbSize = sizeof combo;
+    if (GetComboBoxInfo(GetDlgItem(main, ID_STORE), &combo) && combo.hwndItem)
+        g_storeEditSaved = (WNDPROC)SetWindowLongPtrA(combo.hwndItem, GWLP_WNDPROC, (LONG_PTR)StoreEditProc);
 }
 
 // Every BM_SETCHECK on the lock box, with or without a change, repaints the whole main window
@@ -117,4 +122,14 @@ LRESULT CALLBACK LockBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == BM_SETCHECK)
         RedrawWindow(GetParent(box), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return CallWindowProcA(g_lockBoxSaved, box, msg, wp, lp);
+}
+
+// A right press on the store combo's text field is a press on the combo (the main window
+// takes it on WM_SETCURSOR). The field opens no context menu of its own on the release: the
+// menu's modal loop would stop the refresh until it closed.
+LRESULT CALLBACK StoreEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_CONTEXTMENU)
+        return 0;
+    return CallWindowProcA(g_storeEditSaved, edit, msg, wp, lp);
 }

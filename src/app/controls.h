@@ -26,3 +26,4 @@ bool IsDisabledStyleBox(int id);
 
 void CreateMainControls(HWND main);
 LRESULT CALLBACK LockBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK StoreEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp);

@@ -17,6 +17,15 @@ std::string Caption(HWND w)
     return text;
 }
 
+// Popup menus ("#32768") the inspector shows.
+size_t VisibleMenus(const InspectorProcess& inspector)
+{
+    size_t n = 0;
+    for (HWND w : inspector.TopLevelOfClass("#32768"))
+        n += IsWindowVisible(w) ? 1 : 0;
+    return n;
+}
+
 HWND WaitMapWindow(const InspectorProcess& inspector)
 {
     HWND map = nullptr;
@@ -124,9 +133,31 @@ TEST(E2eHitMap, RightPressOnTheComboTextFieldRestoresTheControlId)
     ASSERT_NE(edit, nullptr);
     RightClickAt(CentreOfWindow(edit));
     EXPECT_TRUE(Await([&] { return GetWindowLongA(child, GWL_ID) == 123; })) << GetWindowLongA(child, GWL_ID);
-    // The field's own context menu follows the release; Esc closes it.
-    TapKey(VK_ESCAPE);
     inspector.Settle();
+    EXPECT_EQ(VisibleMenus(inspector), 0u);
     EXPECT_TRUE(inspector.Answers());
     DestroyWindow(parent);
+}
+
+// The text field opens no context menu of its own on the release of a right press (its modal
+// loop would stop the refresh until it closed): unlocked, the inspector goes on reporting the
+// window under the cursor.
+TEST(E2eHitMap, RightClickOnTheComboTextFieldOpensNoMenuAndTheRefreshGoesOn)
+{
+    HWND other = ScriptedAt(kRightX, 200, 200, 120);
+    InspectorProcess inspector;
+    ASSERT_TRUE(inspector.started());
+    HWND edit = inspector.ComboEdit();
+    ASSERT_NE(edit, nullptr);
+    RightClickAt(CentreOfWindow(edit));
+    ASSERT_TRUE(inspector.Answers());
+    EXPECT_EQ(VisibleMenus(inspector), 0u);
+    POINT p = CentreOfWindow(other);
+    ASSERT_TRUE(MoveCursor(p));
+    EXPECT_TRUE(inspector.WaitReported(other));
+    EXPECT_EQ(VisibleMenus(inspector), 0u);
+    // Whatever opened is closed before the next case.
+    if (VisibleMenus(inspector))
+        TapKey(VK_ESCAPE);
+    DestroyWindow(other);
 }
