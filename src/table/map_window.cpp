@@ -359,7 +359,9 @@ static LRESULT MapWindow_OnProbes(HWND map)
         UnionRect(&dirty, &dirty, &block);
     }
     if (!batch.empty()) {
+        // Painted now, so that the picture is on the screen before the caption counts it.
         InvalidateRect(map, &dirty, FALSE);
+        UpdateWindow(map);
         s->legendStale = true;
     }
     UpdateCaption(map, *s);

@@ -118,9 +118,15 @@ void CreateShapeWindow(HWND target, const RECT& r, const RECT& box, ScopedRgn& r
         region.release();
     if (!IsWindowVisible(shape))
         SetWindowLongPtrA(shape, GWLP_HWNDPARENT, 0);
+    // An overlay that would show nothing moves to the screen's corner: one on no monitor, or
+    // one whose window DC has none of its pixels visible (a shape whose bounding box only
+    // reaches onto the screen). The monitor test comes first: Wine 10 reports every pixel of
+    // a window on no monitor visible, Wine 8 a one-pixel corner of it.
+    RECT placed = {};
+    GetWindowRect(shape, &placed);
     ScopedDC dc = ScopedDC::Window(shape);
     RECT all = {0, 0, w, h};
-    if (dc && !RectVisible(dc, &all))
+    if (!MonitorFromRect(&placed, MONITOR_DEFAULTTONULL) || (dc && !RectVisible(dc, &all)))
         SetWindowPos(shape, nullptr, 0, 0, 0, 0, FRAME_CHANGE_AND_MOVE);
 }
 

@@ -281,18 +281,21 @@ TEST_F(RegionScanTest, OverlayWithNothingVisibleMovesToTheCorner)
     }
 }
 
+// Whatever a window DC on no monitor reports visible (a corner under Wine 8, everything under
+// Wine 10, nothing on Windows), an overlay on no monitor moves to the corner; one that reaches
+// onto the screen stays.
 TEST_F(RegionScanTest, RectangularOverlayOffTheScreenMovesToTheCorner)
 {
-    HWND probe = Popup(1300, 100, 30, 20);
-    HDC dc = GetWindowDC(probe);
-    RECT all = {0, 0, 30, 20};
-    bool visible = RectVisible(dc, &all) != 0;
-    ReleaseDC(probe, dc);
-    DestroyWindow(probe);
-    if (visible)
-        GTEST_SKIP() << WineDifference::kOffScreenCornerVisible;
-    HWND target = Popup(1300, 100, 30, 20, {{{0, 0, 30, 20}, 7}});
-    ExpectOverlayPlacement(target, 1300, "simple", true);
+    const struct {
+        int x;
+        bool toCorner;
+    } cases[] = {{1300, true}, {1280, true}, {1279, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        HWND target = Popup(c.x, 100, 30, 20, {{{0, 0, 30, 20}, 7}});
+        ExpectOverlayPlacement(target, c.x, "simple", c.toCorner);
+        DestroyWindow(target);
+    }
 }
 
 TEST_F(RegionScanTest, CursorEndsRightOfTheLastPixelOrStaysStill)
