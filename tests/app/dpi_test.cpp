@@ -164,8 +164,12 @@ TEST(DpiAwarenessProcess, MainWindowOfRunningHitScopeIsPerMonitorAware)
     EXPECT_EQ(app.CloseAndWait(), 0);
 
     if (isValid(kContextPerMonitorV2)) {
+        // The manifest's first choice, which this system has.
+        EXPECT_EQ(awareness, AWARENESS_PER_MONITOR) << "context " << (INT_PTR)context;
+        if (RunningOnWine() && !equal(context, kContextPerMonitorV2))
+            GTEST_SKIP() << WineDifference::kPerMonitorV2NotTaken << " (context " << (INT_PTR)context
+                         << ", awareness without a manifest " << ownAwareness << ")";
         EXPECT_TRUE(equal(context, kContextPerMonitorV2)) << "context " << (INT_PTR)context;
-        EXPECT_EQ(awareness, AWARENESS_PER_MONITOR);
         return;
     }
     if (ownAwareness == AWARENESS_PER_MONITOR)

@@ -33,15 +33,15 @@ protected:
         g_ticks.clear();
         g_mainProc = (WNDPROC)SetWindowLongPtrA(main_, GWLP_WNDPROC, (LONG_PTR)CountTicks);
     }
-    // Shortest gap between ticks seen during ms.
-    DWORD ShortestGap(DWORD ms)
+    // Mean gap between the ticks seen during ms. Not the shortest one: a periodic timer keeps
+    // its schedule, so a tick taken late (a busy machine) is followed by a short gap.
+    DWORD MeanGap(DWORD ms)
     {
         g_ticks.clear();
         PumpFor(ms);
-        DWORD shortest = 0xFFFFFFFF;
-        for (size_t i = 1; i < g_ticks.size(); ++i)
-            shortest = std::min(shortest, g_ticks[i] - g_ticks[i - 1]);
-        return shortest;
+        if (g_ticks.size() < 2)
+            return 0;
+        return (g_ticks.back() - g_ticks.front()) / (DWORD)(g_ticks.size() - 1);
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F(RoutingTest, TimerBoxStopsTheRefreshAndRestartsItAtTheSlowRate)
     SendMessageA(Item(ID_TIMERBOX), BM_CLICK, 0, 0);
     EXPECT_EQ(Check(ID_TIMERBOX), 1);
     PumpFor(50);
-    DWORD gap = ShortestGap(700);
+    DWORD gap = MeanGap(700);
     EXPECT_GE(g_ticks.size(), 3u);
     EXPECT_GE(gap, 90u) << "checked again: 100 ms, not 20 ms";
 }

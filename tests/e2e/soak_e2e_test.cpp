@@ -210,12 +210,14 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
     // may still be scanning) is closed, and a reading taken during a refresh, which holds a few
     // GDI objects meanwhile, is taken again. Something that leaks never gets back.
     inspector.Settle();
+    // Every scan hands its overlay a window region (the same Wine runs the inspector).
+    const long regionObjects = scans * ObjectsLeftPerWindowRegion();
     Figures end = {};
     Await([&] {
         for (HWND s : inspector.TopLevelOfClass("HTShape"))
             PostMessageA(s, WM_CLOSE, 0, 0);
         end = Measure(inspector);
-        return end.windows == start.windows && end.gdi <= start.gdi;
+        return end.windows == start.windows && end.gdi <= start.gdi + regionObjects;
     }, 5000);
 
     printf("[soak hitscope.exe] %d refreshes, %d scans, %d searches, %d lab windows in %lu ms\n", refreshes, scans,
@@ -231,7 +233,10 @@ TEST(E2eSoak, HitScopeFromOutsideGrowsNothing)
     EXPECT_EQ(labs, load.labs);
     EXPECT_EQ(end.windows, start.windows);
     ASSERT_GE(start.gdi, 0) << "the inspector's GDI objects cannot be counted";
-    EXPECT_LE(end.gdi, start.gdi);
+    if (regionObjects)
+        printf("[soak hitscope.exe] %ld of them the overlays' regions: %s\n", regionObjects,
+               WineDifference::kWindowRegionKept);
+    EXPECT_LE(end.gdi, start.gdi + regionObjects);
     EXPECT_LE(end.user, start.user);
     for (HWND w : grid)
         DestroyWindow(w);
@@ -311,7 +316,12 @@ TEST_F(InProcessSoak, ProceduresReleaseEverything)
            gdiEnd, windowsStart, windowsEnd, objectsStart, objectsEnd);
     EXPECT_EQ(gdiEnd, gdiStart);
     EXPECT_EQ(windowsEnd, windowsStart);
-    EXPECT_LE(objectsEnd, objectsStart);
+    // Every scan hands its overlay a window region.
+    const long regionObjects = load.scans * ObjectsLeftPerWindowRegion();
+    if (regionObjects)
+        printf("[soak in process] %ld of them the overlays' regions: %s\n", regionObjects,
+               WineDifference::kWindowRegionKept);
+    EXPECT_LE(objectsEnd, objectsStart + regionObjects);
     for (HWND w : grid)
         DestroyWindow(w);
     DestroyWindow(target);

@@ -228,9 +228,6 @@ TEST_F(ReportGather, DisabledParentAndAnswers)
 
 TEST_F(ReportGather, SuperclassShowsItsRealClass)
 {
-    if (RunningOnWine())
-        GTEST_SKIP() << WineDifference::kRealClassOfSuperclass
-                     << "; ReportFormat.OneLineOfEachVariant covers the line";
     WNDCLASSA button;
     ASSERT_TRUE(GetClassInfoA(nullptr, "Button", &button));
     button.lpszClassName = "FancyButton";
@@ -238,9 +235,16 @@ TEST_F(ReportGather, SuperclassShowsItsRealClass)
     ASSERT_TRUE(RegisterClassA(&button));
     HWND w = CreateWindowExA(0, "FancyButton", "b", WS_POPUP | WS_VISIBLE, 700, 300, 100, 40, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
+    char real[64] = "";
+    RealGetWindowClassA(w, real, sizeof real);
     std::vector<std::string> lines = RefreshAt(720, 310);
-    EXPECT_EQ(lines[1].substr(0, 28), "  \"FancyButton\" / Button    ");
     DestroyWindow(w);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[1].substr(0, 15), "  \"FancyButton\"");
+    if (std::string(real) != "Button")
+        GTEST_SKIP() << WineDifference::kRealClassOfSuperclass
+                     << "; ReportFormat.OneLineOfEachVariant covers the line";
+    EXPECT_EQ(lines[1].substr(0, 28), "  \"FancyButton\" / Button    ");
 }
 
 TEST(ReportFacts, ExecutableNameIsCachedPerWindowAndProcess)
@@ -252,12 +256,16 @@ TEST(ReportFacts, ExecutableNameIsCachedPerWindowAndProcess)
     EXPECT_EQ(std::string(name), OwnExeName());
     CachedExecutableName(desktop, GetCurrentProcessId(), name, sizeof name);
     EXPECT_EQ(ExecutableLookupCount(), before + 1) << "same window, same process: no snapshot";
-    CachedExecutableName(GetShellWindow(), GetCurrentProcessId(), name, sizeof name);
+    // A window of this test's own: the shell's window is the desktop window under Wine 10.
+    HWND other = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    CachedExecutableName(other, GetCurrentProcessId(), name, sizeof name);
     EXPECT_EQ(ExecutableLookupCount(), before + 2) << "another window";
     // No process has an odd id.
-    CachedExecutableName(GetShellWindow(), 0xFFFFFFF1, name, sizeof name);
+    CachedExecutableName(other, 0xFFFFFFF1, name, sizeof name);
     EXPECT_EQ(ExecutableLookupCount(), before + 3) << "another process id";
     EXPECT_STREQ(name, "?");
+    DestroyWindow(other);
 }
 
 TEST(ReportFacts, GuiResourceText)

@@ -540,12 +540,22 @@ bool RunningOnWine()
 
 namespace WineDifference {
 const char* const kRealClassOfSuperclass =
-    "Wine's RealGetWindowClassA returns the superclass's own name (Windows returns the base class)";
-const char* const kForeignGetIcon = "this Wine fails WM_GETICON sent to another process (Windows answers it)";
-const char* const kOffScreenCornerVisible =
-    "Wine shows a one-pixel corner of an off-screen window as visible (the L shape covers the move)";
-const char* const kNoPerMonitorV2 = "Wine 8 has no PerMonitorV2 and does not go on to the manifest's PerMonitor";
-const char* const kDpiUnscaled = "every process here is per-monitor aware without a manifest (Wine without DPI scaling)";
+    "Wine 8.0 and 10.0: RealGetWindowClassA of a window superclassed from a system class returns the "
+    "superclass's own name; Windows returns the system class it was built on (\"Button\")";
+const char* const kForeignGetIcon =
+    "Wine 8.0 and 10.0 fail WM_GETICON sent to another process's window; Windows answers it with the icon";
+const char* const kNoPerMonitorV2 =
+    "Wine 8.0 has no PerMonitorV2 and does not go on to the manifest's PerMonitor; Windows 10 before 1703 "
+    "takes the next entry of the dpiAwareness list";
+const char* const kDpiUnscaled =
+    "Wine 8.0 without DPI scaling makes every process per-monitor aware without a manifest; Windows makes "
+    "a program without one DPI-unaware";
+const char* const kPerMonitorV2NotTaken =
+    "Wine 10.0 has PerMonitorV2 but gives a manifest asking \"PerMonitorV2, PerMonitor\" the PerMonitor "
+    "context; Windows 10 1703 and later take the list's first entry that they know, PerMonitorV2";
+const char* const kWindowRegionKept =
+    "Wine 10.0 keeps the region handed to SetWindowRgn alive after its window is destroyed; on Windows the "
+    "system owns that region and deletes it";
 }  // namespace WineDifference
 
 // ---- GDI objects ----
@@ -591,4 +601,20 @@ long GdiObjectCount(HANDLE process)
     if (counted != 0 || !RunningOnWine())
         return (long)counted;
     return CountHandleTable(process);
+}
+
+long ObjectsLeftPerWindowRegion()
+{
+    auto regionWindow = [] {
+        HWND w = CreatePopup(1100, 900, 30, 20);
+        SetWindowRgn(w, CreateRectRgn(0, 0, 10, 10), TRUE);
+        DestroyWindow(w);
+    };
+    regionWindow();  // whatever a first window caches
+    const int kWindows = 4;
+    long before = GdiObjectCount(GetCurrentProcess());
+    for (int i = 0; i < kWindows; ++i)
+        regionWindow();
+    long after = GdiObjectCount(GetCurrentProcess());
+    return before < 0 || after < before ? 0 : (after - before + kWindows / 2) / kWindows;
 }

@@ -153,9 +153,10 @@ bool RunningOnWine();
 namespace WineDifference {
 extern const char* const kRealClassOfSuperclass;
 extern const char* const kForeignGetIcon;
-extern const char* const kOffScreenCornerVisible;
 extern const char* const kNoPerMonitorV2;
 extern const char* const kDpiUnscaled;
+extern const char* const kPerMonitorV2NotTaken;
+extern const char* const kWindowRegionKept;
 }  // namespace WineDifference
 
 // ---- GDI objects ----
@@ -165,3 +166,8 @@ extern const char* const kDpiUnscaled;
 // GdiSharedHandleTable, type byte non-zero). -1 when neither can be read. The first memory DC
 // of a process leaves a few objects cached: count after a warm-up.
 long GdiObjectCount(HANDLE process);
+// GDI objects that one region handed to SetWindowRgn leaves in this process once its window is
+// destroyed, measured: 0 on Windows, where the system owns and deletes the region; 1 under
+// Wine 10 (WineDifference::kWindowRegionKept). Tests that count objects allow that many per
+// window region they caused.
+long ObjectsLeftPerWindowRegion();
