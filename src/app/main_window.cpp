@@ -2,9 +2,9 @@
 // (drag strip, command routing, control colours, lab refresh on a move, repaint on a size).
 #include "app/main_window.h"
 #include "app/controls.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/keys.h"
-#include "inspect/refresh.h"
+#include "app/refresh.h"
 #include "inspect/window_tree.h"
 #include "lab/magnifier.h"
 #include "styles/click_actions.h"

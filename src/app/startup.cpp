@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "app/main_window.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "lab/lab_window.h"
 #include "table/shape_window.h"
 

@@ -2,8 +2,8 @@
 // id as item data), rebuilt from the desktop and message-only trees; and the handle entry,
 // which locks on the window whose handle is chosen or typed.
 #include "winlist/window_list.h"
-#include "app/state.h"
-#include "inspect/refresh.h"
+#include "model/state.h"
+#include "app/refresh.h"
 #include "win/bounded_call.h"
 #include "win/feedback.h"
 #include "win/window_system.h"

@@ -2,7 +2,7 @@
 // in WM_SETCURSOR (the cursor over the control, the press in the high word of lParam).
 #include "support/support.h"
 #include "app/controls.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "styles/click_actions.h"
 #include "win/feedback.h"
 #include <functional>
@@ -363,7 +363,7 @@ TEST_F(ClickActions, OtherControlsGetDefaultProcessing)
         int id;
     };
     // 2005 and 2056 are disabled boxes: the system names the main window there. (A middle
-    // press on the report opens the hit-test map: tests/table/hit_map_test.cpp.)
+    // press on the report opens the hit-test map: tests/map/hit_map_test.cpp.)
     const Case cases[] = {
         {WM_RBUTTONDOWN, 2002}, {WM_RBUTTONDOWN, 2005}, {WM_RBUTTONDOWN, 2021},
         {WM_RBUTTONDOWN, 2056}, {WM_MBUTTONDOWN, 2001}, {WM_MBUTTONDOWN, 2022},

@@ -2,7 +2,7 @@
 // report copy, the window list, and the restart with CS_IME flipped.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "styles/style_boxes.h"
 #include "win/feedback.h"
 #include "winlist/window_list.h"

@@ -2,7 +2,7 @@
 // box and the report static, left presses on them, and the wheel.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "table/table_input.h"
 #include "table/table_paint.h"

@@ -1,10 +1,10 @@
 // The refresh cycle: keys, lab broadcast, the choice of the reported window (Ctrl, F9, F8),
 // the locked-mode commands, the key drag, the facts and answers, the report, the style boxes.
-#include "inspect/refresh.h"
-#include "app/state.h"
+#include "app/refresh.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
-#include "inspect/locked_commands.h"
+#include "app/locked_commands.h"
 #include "inspect/report.h"
 #include "inspect/window_tree.h"
 #include "lab/magnifier.h"

@@ -1,7 +1,7 @@
 // Copy of the report: the report static's text as it is shown (CRLF lines) goes to the
 // clipboard as CF_TEXT, owned by the main window. The transaction itself serves every copy.
-#include "app/clipboard.h"
-#include "app/state.h"
+#include "win/clipboard.h"
+#include "model/state.h"
 #include "win/bounded_call.h"
 #include <memory>
 #include <string.h>

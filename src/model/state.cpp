@@ -1,7 +1,7 @@
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
-#include "inspect/locked_commands.h"
-#include "inspect/refresh.h"
+#include "app/locked_commands.h"
+#include "app/refresh.h"
 #include "table/table_input.h"
 #include "winlist/window_list.h"
 
