@@ -411,7 +411,10 @@ TEST_F(TableInput, WheelStepsOneValueByWhereAndWhichKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetInspectorState();
+        // What the wheel moves, back where each owner starts it.
+        ResetSharedState();
+        ResetCommandBox();
+        ResetHitCodes();
         if (c.where == BOX_OVER_TABLE)
             BoxY = RowTop(6);
         Repaint();
