@@ -7,7 +7,7 @@
 #include "app/refresh.h"
 #include "inspect/window_tree.h"
 #include "lab/magnifier.h"
-#include "styles/click_actions.h"
+#include "app/press_table.h"
 #include "styles/style_bits.h"
 #include "styles/style_boxes.h"
 #include "table/table_input.h"

@@ -2,7 +2,7 @@
 // lines, by CopyReportToClipboard and by a right press on the report static.
 #include "support/support.h"
 #include "running_hitscope.h"
-#include "win/clipboard.h"
+#include "app/press_table.h"
 #include "model/state.h"
 #include "inspect/window_tree.h"
 #include "win/feedback.h"

@@ -11,7 +11,7 @@ namespace {
 
 class InspectorActions : public InspectorTest {
 protected:
-    // As the window manager reports a press over the control (see click_actions_test.cpp).
+    // As the window manager reports a press over the control (see styles/window_actions_test.cpp).
     LRESULT Press(UINT button, int id, bool* defaultProcessing = nullptr)
     {
         HWND control = Item(id);
