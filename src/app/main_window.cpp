@@ -155,7 +155,8 @@ static LRESULT MainWindow_OnCommand(HWND main, WPARAM wp, LPARAM lp)
     if (id >= ID_TIMERBOX && id <= ID_LASTSTYLE && code == BN_CLICKED) {
         MainWindow_OnCheckBoxCommand(main, id);
     } else if (id == ID_STORE && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
-        StoreCombo_OnHandleEntry(main, code);
+        if (HWND window = StoreCombo_OnHandleEntry(main, code))
+            LockOnWindow(main, window);
     } else if (id == ID_STORE && code == CBN_DROPDOWN) {
         StoreCombo_OnDropDown(main);
         return DefWindowProcA(main, WM_COMMAND, wp, lp);

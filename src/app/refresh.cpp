@@ -222,3 +222,13 @@ void RefreshCycle(HWND main, int forced)
     ReportWindow(main, w, P, processId, threadId);
     SyncStyleBoxes(main, w);
 }
+
+// The lock box is cleared first so that the forced cycle takes the unlocked path and locks
+// through it; it ends checked either way.
+void LockOnWindow(HWND main, HWND window)
+{
+    TargetWindow = window;
+    SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_UNCHECKED, 0);
+    RefreshCycle(main, 1);
+    SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_CHECKED, 0);
+}
