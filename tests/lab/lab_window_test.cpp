@@ -448,11 +448,13 @@ static void ArrowKey(WORD vk, DWORD up)
 namespace {
 // Once the system's move or size loop runs, the mouse moves by (30, 20) and Enter ends the loop.
 // Where no loop is expected, the mover goes on after a short look.
-std::thread MoveByThenEnter(POINT from, bool loopExpected = true)
+std::thread MoveByThenEnter(POINT from, bool loopExpected = true, bool* loopSeen = nullptr)
 {
     const DWORD loopThread = GetCurrentThreadId();
-    return std::thread([from, loopThread, loopExpected] {
-        WaitForMoveLoop(loopThread, loopExpected ? 5000 : 300);
+    return std::thread([from, loopThread, loopExpected, loopSeen] {
+        bool seen = WaitForMoveLoop(loopThread, loopExpected ? 5000 : 300);
+        if (loopSeen)
+            *loopSeen = seen;
         INPUT in = {};
         in.type = INPUT_MOUSE;
         in.mi.dx = (from.x + 30) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
@@ -501,6 +503,7 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
         {"Left over the strip moves the strip", {VK_LEFT}, Strip(lab_), {300, 100}, false},
         {"Left elsewhere moves the lab", {VK_LEFT}, lab_, {300, cr.bottom - 20}, false},
     };
+    bool boxLoopMissing = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RECT before = PlaceOf(c.moved);
@@ -532,11 +535,21 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
         // Released at once: the thread's key state keeps them down until it takes the releases.
         for (WORD k : c.keys)
             ArrowKey(k, KEYEVENTF_KEYUP);
-        std::thread mover = MoveByThenEnter(over);
+        bool loopSeen = false;
+        RECT labBefore = ScreenRectOf(lab_);
+        std::thread mover = MoveByThenEnter(over, true, &loopSeen);
         SendMessageA(lab_, WM_NCMOUSEMOVE, HTCAPTION, PackPoint(over));
         mover.join();
         Flush();
         RECT after = PlaceOf(c.moved);
+        if (!loopSeen && c.moved == box && RunningOnWine()) {
+            // The command went to the box, not to the lab behind it.
+            RECT labAfter = ScreenRectOf(lab_);
+            EXPECT_EQ(labAfter.left, labBefore.left);
+            EXPECT_EQ(labAfter.top, labBefore.top);
+            boxLoopMissing = true;
+            continue;
+        }
         if (c.sizes) {
             EXPECT_EQ(after.left, before.left);
             EXPECT_EQ(after.top, before.top);
@@ -551,6 +564,8 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
             SetWindowPos(lab_, nullptr, before.left, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
     }
+    if (boxLoopMissing)
+        GTEST_SKIP() << WineDifference::kNoMoveLoopForHitBox << "; the strip and lab cases ran";
 }
 
 // A left press drags a box only on its part over the strip; above the strip it does nothing.

@@ -556,6 +556,10 @@ const char* const kPerMonitorV2NotTaken =
 const char* const kWindowRegionKept =
     "Wine 10.0 keeps the region handed to SetWindowRgn alive after its window is destroyed; on Windows the "
     "system owns that region and deletes it";
+const char* const kNoMoveLoopForHitBox =
+    "Wine 10.0 enters no modal loop that follows the mouse for DefWindowProcA(WM_SYSCOMMAND, SC_SIZE + 9 or "
+    "SC_SIZE + WMSZ_BOTTOMRIGHT) on a lab's hit box (the strip, a static child too, moves; cause not found); "
+    "on Windows the system command moves or sizes the window with the mouse";
 }  // namespace WineDifference
 
 // ---- GDI objects ----

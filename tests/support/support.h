@@ -157,6 +157,7 @@ extern const char* const kNoPerMonitorV2;
 extern const char* const kDpiUnscaled;
 extern const char* const kPerMonitorV2NotTaken;
 extern const char* const kWindowRegionKept;
+extern const char* const kNoMoveLoopForHitBox;
 }  // namespace WineDifference
 
 // ---- GDI objects ----
