@@ -497,13 +497,13 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
         POINT at;   // client point of the lab
         bool sizes;
     } cases[] = {
+        // The strip and the lab first: under Wine 10 the box cases end the test (see below).
+        {"Left over the strip moves the strip", {VK_LEFT}, Strip(lab_), {300, 100}, false},
+        {"Left elsewhere moves the lab", {VK_LEFT}, lab_, {300, cr.bottom - 20}, false},
         {"Left over a box moves it", {VK_LEFT}, box, {110, 50}, false},
         {"Down over a box sizes it", {VK_DOWN}, box, {110, 50}, true},
         {"Left and Down over a box move it", {VK_LEFT, VK_DOWN}, box, {110, 50}, false},
-        {"Left over the strip moves the strip", {VK_LEFT}, Strip(lab_), {300, 100}, false},
-        {"Left elsewhere moves the lab", {VK_LEFT}, lab_, {300, cr.bottom - 20}, false},
     };
-    bool boxLoopMissing = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RECT before = PlaceOf(c.moved);
@@ -543,12 +543,12 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
         Flush();
         RECT after = PlaceOf(c.moved);
         if (!loopSeen && c.moved == box && RunningOnWine()) {
-            // The command went to the box, not to the lab behind it.
+            // The command went to the box, not to the lab behind it. What follows a loop that
+            // never started (the Enter meant for it) unsettles the next cases: they stop here.
             RECT labAfter = ScreenRectOf(lab_);
             EXPECT_EQ(labAfter.left, labBefore.left);
             EXPECT_EQ(labAfter.top, labBefore.top);
-            boxLoopMissing = true;
-            continue;
+            GTEST_SKIP() << WineDifference::kNoMoveLoopForHitBox << "; the strip and lab cases ran";
         }
         if (c.sizes) {
             EXPECT_EQ(after.left, before.left);
@@ -564,8 +564,6 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
             SetWindowPos(lab_, nullptr, before.left, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
     }
-    if (boxLoopMissing)
-        GTEST_SKIP() << WineDifference::kNoMoveLoopForHitBox << "; the strip and lab cases ran";
 }
 
 // A left press drags a box only on its part over the strip; above the strip it does nothing.
