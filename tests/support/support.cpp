@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "model/state.h"
 #include <stdio.h>
+#include <stdlib.h>
 
 void Flush(DWORD idleMs)
 {
@@ -538,6 +539,14 @@ bool RunningOnWine()
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+int WineMajorVersion()
+{
+    typedef const char*(__cdecl * WineGetVersionFn)();
+    HMODULE ntdll = GetModuleHandleA("ntdll");
+    WineGetVersionFn version = ntdll ? (WineGetVersionFn)(void*)GetProcAddress(ntdll, "wine_get_version") : nullptr;
+    return version ? atoi(version()) : 0;
+}
+
 namespace WineDifference {
 const char* const kRealClassOfSuperclass =
     "Wine 8.0 and 10.0: RealGetWindowClassA of a window superclassed from a system class returns the "
@@ -556,10 +565,10 @@ const char* const kPerMonitorV2NotTaken =
 const char* const kWindowRegionKept =
     "Wine 10.0 keeps the region handed to SetWindowRgn alive after its window is destroyed; on Windows the "
     "system owns that region and deletes it";
-const char* const kNoMoveLoopForHitBox =
-    "Wine 10.0 enters no modal loop that follows the mouse for DefWindowProcA(WM_SYSCOMMAND, SC_SIZE + 9 or "
-    "SC_SIZE + WMSZ_BOTTOMRIGHT) on a lab's hit box (the strip, a static child too, moves; cause not found); "
-    "on Windows the system command moves or sizes the window with the mouse";
+const char* const kArrowChordLoopIdle =
+    "Wine 10.0: the modal loop that the lab's arrow chords start (DefWindowProcA with WM_SYSCOMMAND SC_SIZE + 9 "
+    "or SC_SIZE + WMSZ_BOTTOMRIGHT) now and then moves nothing, on a box, the strip or the lab alike (cause not "
+    "found); on Windows the system command moves or sizes the window with the mouse";
 }  // namespace WineDifference
 
 // ---- GDI objects ----

@@ -147,6 +147,8 @@ std::string RegionSummary(const char* label, int code, int l, int t, int w, int 
 
 // Wine's ntdll exports its version; Windows' does not.
 bool RunningOnWine();
+// Wine's major version (8, 10...); 0 on Windows.
+int WineMajorVersion();
 
 // Why a case cannot run here: each names a measured Wine difference, and the cases that skip
 // cover the same logic another way.
@@ -157,7 +159,7 @@ extern const char* const kNoPerMonitorV2;
 extern const char* const kDpiUnscaled;
 extern const char* const kPerMonitorV2NotTaken;
 extern const char* const kWindowRegionKept;
-extern const char* const kNoMoveLoopForHitBox;
+extern const char* const kArrowChordLoopIdle;
 }  // namespace WineDifference
 
 // ---- GDI objects ----
