@@ -56,18 +56,40 @@ CornerGeometry CornerOf(BorderZone zone, int w, int h)
     return CornerGeometry{right ? w - 1 : 0, bottom ? h - 1 : 0, right ? -1 : 1, bottom ? -1 : 1};
 }
 
+// How far a corner reaches along one edge: to the farthest point of the edge's half next to it
+// that answers the corner's code, so that a corner broken at a point (the corner point itself
+// included) keeps its reach and shows the break as a gap.
+int Reach(const Walker& walk, int code, const CornerGeometry& c, int dx, int dy, int length)
+{
+    int reach = 0;
+    for (int i = 0; i <= (length - 1) / 2; ++i)
+        if (walk.Answers(c.x + i * dx, c.y + i * dy, code))
+            reach = i + 1;
+    return reach;
+}
+
 void CheckCorner(const Walker& walk, BorderZone zone, ZoneReport& z)
 {
     const int code = kBorderZones[zone].code;
     CornerGeometry c = CornerOf(zone, walk.model.width, walk.model.height);
-    z.reachAcross = walk.Run(code, c.x, c.y, c.dx, 0);
-    z.reachDown = walk.Run(code, c.x, c.y, 0, c.dy);
+    z.reachAcross = Reach(walk, code, c, c.dx, 0, walk.model.width);
+    z.reachDown = Reach(walk, code, c, 0, c.dy, walk.model.height);
     bool first = true;
-    for (int i = 0; i < z.reachAcross; ++i)
-        NoteThickness(z, walk.Run(code, c.x + i * c.dx, c.y, 0, c.dy), first);
-    for (int j = 0; j < z.reachDown; ++j)
-        NoteThickness(z, walk.Run(code, c.x, c.y + j * c.dy, c.dx, 0), first);
-    if (!walk.Answers(c.x, c.y, code))
+    for (int i = 0; i < z.reachAcross; ++i) {
+        int x = c.x + i * c.dx;
+        NoteThickness(z, walk.Run(code, x, c.y, 0, c.dy), first);
+        if (!walk.Answers(x, c.y, code))
+            NoteGap(z, x, c.y);
+    }
+    for (int j = 0; j < z.reachDown; ++j) {
+        int y = c.y + j * c.dy;
+        NoteThickness(z, walk.Run(code, c.x, y, c.dx, 0), first);
+        // The corner point is counted once, along the top or bottom edge when the corner
+        // reaches along it.
+        if (!walk.Answers(c.x, y, code) && (j > 0 || z.reachAcross == 0))
+            NoteGap(z, c.x, y);
+    }
+    if (z.reachAcross == 0 && z.reachDown == 0)
         NoteGap(z, c.x, c.y);
 }
 

@@ -546,6 +546,10 @@ const char* const kOffScreenCornerVisible =
     "Wine shows a one-pixel corner of an off-screen window as visible (the L shape covers the move)";
 const char* const kNoPerMonitorV2 = "Wine 8 has no PerMonitorV2 and does not go on to the manifest's PerMonitor";
 const char* const kDpiUnscaled = "every process here is per-monitor aware without a manifest (Wine without DPI scaling)";
+const char* const kClassicCaptionLayout =
+    "Windows places themed caption buttons where the classic layout does not; Wine's DefWindowProcA keeps the classic one";
+const char* const kForeignTitleBarInfo =
+    "Wine passes WM_GETTITLEBARINFOEX's pointer to another process unmarshalled, so the map computes the buttons there";
 }  // namespace WineDifference
 
 // ---- GDI objects ----

@@ -156,6 +156,8 @@ extern const char* const kForeignGetIcon;
 extern const char* const kOffScreenCornerVisible;
 extern const char* const kNoPerMonitorV2;
 extern const char* const kDpiUnscaled;
+extern const char* const kClassicCaptionLayout;
+extern const char* const kForeignTitleBarInfo;
 }  // namespace WineDifference
 
 // ---- GDI objects ----
