@@ -10,6 +10,8 @@
 // Posting the registered message "HtTargetHang" makes its thread stop pumping for good (a hung
 // window); "HtTargetSetArea" (wParam = code, lParam = packed l,t with a 20 x 20 size) adds an area.
 // "HtTargetHangFor" (wParam = ms) stops the thread for that long, then it runs on.
+// WM_COPYDATA with dwData HT_TARGET_AREA and five ints (left, top, right, bottom, code) adds an
+// area of any size in front of the others, as a window's answers change while it runs.
 // --slow answers every WM_NCHITTEST after that many milliseconds. --hang-in stops the thread
 // for good inside the message of that number (after answering it n times first), without
 // answering it. --menu gives the window a one-item menu bar.
@@ -38,6 +40,9 @@ static DWORD g_slowMs;
 static UINT g_hangIn;
 static long g_hangAfter;
 
+// WM_COPYDATA's tag for an area: "AREA".
+static const ULONG_PTR HT_TARGET_AREA = 0x41524541;
+
 static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == g_hangMsg && g_hangMsg) {
@@ -64,6 +69,14 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     }
     switch (msg) {
+    case WM_COPYDATA: {
+        const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lp;
+        if (data->dwData != HT_TARGET_AREA || data->cbData != 5 * sizeof(int))
+            break;
+        const int* v = (const int*)data->lpData;
+        g_areas.insert(g_areas.begin(), Area{{v[0], v[1], v[2], v[3]}, v[4]});
+        return 1;
+    }
     case WM_NCHITTEST: {
         if (g_slowMs)
             Sleep(g_slowMs);

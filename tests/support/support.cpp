@@ -596,3 +596,52 @@ long GdiObjectCount(HANDLE process)
         return (long)counted;
     return CountHandleTable(process);
 }
+
+// ---- files ----
+
+std::string MakeTempDir(const char* tag)
+{
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    char dir[MAX_PATH + 96];
+    wsprintfA(dir, "%s%s-%lu-%lu", base, tag, GetCurrentProcessId(), GetTickCount());
+    CreateDirectoryA(dir, nullptr);
+    return dir;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::string bytes;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD got;
+    while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got)
+        bytes.append(chunk, got);
+    CloseHandle(f);
+    return bytes;
+}
+
+void RemoveTempDir(const std::string& dir)
+{
+    for (const std::string& name : FilesIn(dir))
+        DeleteFileA((dir + "\\" + name).c_str());
+    RemoveDirectoryA(dir.c_str());
+}

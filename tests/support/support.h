@@ -167,3 +167,14 @@ extern const char* const kForeignTitleBarInfo;
 // GdiSharedHandleTable, type byte non-zero). -1 when neither can be read. The first memory DC
 // of a process leaves a few objects cached: count after a warm-up.
 long GdiObjectCount(HANDLE process);
+
+// ---- files ----
+
+// A new empty folder under the temporary folder, named after tag, this process and the time.
+std::string MakeTempDir(const char* tag);
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& dir);
+// A file's bytes ("" when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+// Deletes the folder's files, then the folder.
+void RemoveTempDir(const std::string& dir);
