@@ -179,6 +179,13 @@ void RefreshLegend(HWND map, MapState& s)
     GetWindowRect(map, &r);
     RECT work = WorkAreaNear(r);
     int x = r.left, y = r.top;
+    // Grown wider than the room on its side (the check lines are long): placed beside the
+    // window again.
+    if (x + frame.cx > work.right) {
+        RECT beside = PlaceBeside(s.rect, frame, work);
+        x = beside.left;
+        y = beside.top;
+    }
     if (y + frame.cy > work.bottom)
         y = work.bottom - frame.cy;
     if (y < work.top)
