@@ -8,8 +8,8 @@
 // command line's map of a 400 x 300 one (hitscope.exe /map, process start and files included)
 // against the map window's (goal: within 1.1 times).
 #include "bench_timing.h"
-#include "table/hit_map.h"
-#include "table/map_window.h"
+#include "map/hit_map.h"
+#include "map/map_window.h"
 #include "bench_windows.h"
 #include "win/geometry.h"
 #include <windows.h>

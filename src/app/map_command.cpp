@@ -1,7 +1,7 @@
 #include "app/map_command.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 #include <stdlib.h>
 
 const char* const kMapUsage =

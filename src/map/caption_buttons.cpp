@@ -1,6 +1,6 @@
 #include "map/caption_buttons.h"
 #include "inspect/hit_codes.h"
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 #include "win/geometry.h"
 
 const CaptionButtonKind kCaptionButtons[CAPTION_BUTTON_COUNT] = {

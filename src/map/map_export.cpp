@@ -1,7 +1,7 @@
 #include "map/map_export.h"
 #include "inspect/hit_codes.h"
 #include "map/border_check.h"
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 
 const char* const kGridTimes = "\xC3\x97";
 

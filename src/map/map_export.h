@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "map/caption_buttons.h"
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 
 // The caption-button lines (when the buttons are known) and the resize-border lines.
 std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style);

@@ -7,7 +7,7 @@
 #include "app/map_command.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 #include <thread>
 
 namespace {

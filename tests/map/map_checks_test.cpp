@@ -6,7 +6,7 @@
 #include "map/border_check.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 #include "win/geometry.h"
 #include <functional>
 
