@@ -3,6 +3,7 @@
 #include "map/hit_map.h"
 #include "inspect/hit_codes.h"
 #include "win/geometry.h"
+#include <shared_mutex>
 #include <thread>
 
 const int kMapSteps[5] = {16, 8, 4, 2, 1};
@@ -48,8 +49,7 @@ const MapSlotStyle kMapSlots[MAP_SLOT_COUNT] = {
     {RGB(0xFF, 0xFF, 0xFF), "same"},
 };
 
-// A foreign window's own answer waits at most this long, as everywhere in the inspector.
-static const UINT kAskTimeoutMs = 300;
+static const UINT kAskTimeoutMs = MAP_ASK_TIMEOUT_MS;
 
 int MapStepOf(int x, int y)
 {
@@ -214,11 +214,11 @@ std::string LegendText(HWND target, const HitMapModel& model, MapView view)
 
 // ---- the worker ----
 
-MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step)
+MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs)
 {
     LPARAM at = PackPoint(origin.x + x, origin.y + y);
     MapProbe p = {x, y, step, 0, 0, false};
-    p.answered = AskOwnHitTest(target, at, kAskTimeoutMs, &p.own);
+    p.answered = AskOwnHitTest(target, at, timeoutMs, &p.own);
     p.dwp = (int)DefWindowProcA(target, WM_NCHITTEST, 0, at);
     return p;
 }
@@ -255,9 +255,13 @@ struct AskerPool {
     std::vector<unsigned char> back;
     int handed = 0;               // points handed over, a prefix of the order
     int lastAnswered = -1;        // the latest point in the order that the window answered
-    DWORD lastAnswerTick;
+    std::atomic<DWORD> lastAnswerTick;
+    std::atomic<bool> answeredOnce{false};
     MapEnd end = MAP_RUNNING;
+    // Questions are asked holding this shared; a question asked again alone holds it alone.
+    std::shared_mutex asking;
     std::atomic<int> running{0};  // askers not yet stopped
+    int askers = 1;
     HANDLE allStopped;            // set by the last asker to stop
 
     AskerPool(ProbeChannel& c, HWND t, const RECT& r)
@@ -304,6 +308,7 @@ struct AskerPool {
         DWORD now = GetTickCount();
         if (p.answered) {
             lastAnswerTick = now;
+            answeredOnce = true;
             if (i > lastAnswered)
                 lastAnswered = i;
         } else if (!IsWindow(target)) {
@@ -333,6 +338,27 @@ struct AskerPool {
     static const DWORD kSilentMs = 2 * kAskTimeoutMs;
 };
 
+// A question's time-out counts its wait behind the others in the window's queue: one that
+// went unanswered while the window answered others meanwhile is asked again, alone, so that a
+// window whose answers are slow but within the time-out is not taken for one that gives none.
+// The questions given up before it may still be in the window's queue (a question that times
+// out stays there, and the window answers it to nobody), so the one asked again waits a
+// time-out for each question in flight.
+MapProbe AskPoint(AskerPool* pool, int i)
+{
+    const MapPoint& at = pool->order[i];
+    MapProbe p;
+    {
+        std::shared_lock<std::shared_mutex> together(pool->asking);
+        p = AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step);
+    }
+    // Asked again only while the window answers: it has answered, and not long ago.
+    if (p.answered || pool->ended || !pool->answeredOnce || GetTickCount() - pool->lastAnswerTick > AskerPool::kSilentMs)
+        return p;
+    std::unique_lock<std::shared_mutex> alone(pool->asking);
+    return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs);
+}
+
 void AskInTurn(AskerPool* pool)
 {
     for (;;) {
@@ -346,8 +372,7 @@ void AskInTurn(AskerPool* pool)
         int i = pool->next++;
         if (i >= pool->Count())
             return;
-        const MapPoint& at = pool->order[i];
-        MapProbe p = AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step);
+        MapProbe p = AskPoint(pool, i);
         std::lock_guard<std::mutex> hold(pool->lock);
         pool->Record(i, p);
     }
@@ -377,6 +402,7 @@ MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int as
     AskerPool pool(channel, target, rect);
     const int count = askers > 0 ? askers : 1;
     pool.running = count;
+    pool.askers = count;
     std::vector<std::thread> threads;
     for (int k = 0; k < count; ++k)
         threads.emplace_back(RunAsker, &pool);

@@ -112,6 +112,8 @@ enum MapEnd { MAP_RUNNING, MAP_FINISHED, MAP_STOPPED, MAP_TARGET_GONE, MAP_TARGE
 // time; what overlaps is each question's way there and back (under Wine about 430 us to
 // another process, of which four threads together get 2.2 times the throughput of one).
 enum { MAP_ASKERS = 4 };
+// A foreign window's own answer waits at most this long, as everywhere in the inspector.
+enum { MAP_ASK_TIMEOUT_MS = 300 };
 
 // Shared by the worker and the map window's thread; whichever lets go last frees it.
 struct ProbeChannel {
@@ -127,7 +129,8 @@ struct ProbeChannel {
 
 // Asks one point (screen coordinates of the window's top-left corner given): the own answer
 // by SendMessageTimeoutA with the time-out, the default one by DefWindowProcA.
-MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step);
+// A longer time-out than the usual 300 ms may be given (a question asked again).
+MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs = MAP_ASK_TIMEOUT_MS);
 
 // Asks every point of rect (the target's window rectangle) with `askers` questions in flight,
 // taken in probing order, and hands the answers over through channel in that same order, so

@@ -602,6 +602,12 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
     ShowWindow(map, SW_SHOW);
     UpdateWindow(map);
+    // A window of this thread answers between this thread's own messages: several questions
+    // in flight would keep it answering without a pause, and its timers (the map's painting,
+    // the inspector's refresh) would wait for the whole map. Its answers make no trip to
+    // another process either, which is what the questions in flight overlap.
+    if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId())
+        askers = 1;
     StartMapProber(s->channel, target, r, askers);
     return map;
 }

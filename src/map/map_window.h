@@ -20,8 +20,8 @@ extern const char* const kMapClass;  // "HTMap"
 // otherwise gives one beep and does nothing else.
 void MapLockedWindow(HWND main);
 
-// Opens the map of target, owned by owner, asking with `askers` questions in flight; nullptr
-// when target's rectangle cannot be read.
+// Opens the map of target, owned by owner, asking with `askers` questions in flight (one for
+// a window of this thread); nullptr when target's rectangle cannot be read.
 HWND OpenHitMap(HWND owner, HWND target, int askers = MAP_ASKERS);
 
 // Where a window of the given size goes beside target: right of it, else left, below, above,

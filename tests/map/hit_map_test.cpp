@@ -2,6 +2,7 @@
 // filled coarse to fine by a worker, its pixels and legend equal to the window's own table,
 // the default and differ views, Esc, a hung target, a target that dies, the copy, closing.
 #include "support/support.h"
+#include "support/hanging_window.h"
 #include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "map/caption_buttons.h"
@@ -262,6 +263,64 @@ TEST(HitMapOrder, EveryPointOnceCoarseToFine)
             EXPECT_EQ(perStep[16], ((size.cx + 15) / 16) * ((size.cy + 15) / 16));
         }
     }
+}
+
+// Four questions in flight, answered in whatever order: the answers are handed over in the
+// probing order, every point once, each with the window's own answer.
+TEST(HitMapAskers, AnswersHandedOverInProbingOrder)
+{
+    const int w = 64, h = 48;
+    const std::vector<HitArea> table = {{{0, 0, 64, 10}, HTCAPTION}, {{0, 10, 4, 48}, HTLEFT}, {{30, 20, 40, 30}, 77}};
+    HWND target = CreatePopup(700, 120, w, h, table);
+    ASSERT_NE(target, nullptr);
+    RECT r;
+    GetWindowRect(target, &r);
+    ProbeChannel channel;
+    EXPECT_EQ(RunMapProbes(channel, target, r, MAP_ASKERS), MAP_FINISHED);
+    EXPECT_EQ(channel.end, MAP_FINISHED);
+    std::vector<MapProbe> expected;
+    ForEachMapPoint(w, h, [&](int x, int y, int step) {
+        expected.push_back(MapProbe{x, y, step, TableCode(table, x, y), 0, true});
+        return true;
+    });
+    ASSERT_EQ(channel.ready.size(), expected.size());
+    int wrong = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const MapProbe& a = channel.ready[i];
+        const MapProbe& e = expected[i];
+        wrong += a.x != e.x || a.y != e.y || a.step != e.step || !a.answered || a.own != e.own;
+    }
+    EXPECT_EQ(wrong, 0);
+    DestroyWindow(target);
+}
+
+// A window of another thread that takes 100 ms over each answer: four questions in flight
+// queue behind each other past the 300 ms time-out, and those are asked again alone, so that
+// every point gets the answer the window gives within its time.
+TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
+{
+    HangingWindow::Def def;
+    def.style = WS_POPUP | WS_VISIBLE;
+    def.x = 700;
+    def.y = 120;
+    def.width = 10;
+    def.height = 8;
+    def.answerDelayMs = 100;
+    HangingWindow slow(def);
+    ASSERT_NE(slow.window(), nullptr);
+    RECT r;
+    GetWindowRect(slow.window(), &r);
+    ProbeChannel channel;
+    EXPECT_EQ(RunMapProbes(channel, slow.window(), r, MAP_ASKERS), MAP_FINISHED);
+    ASSERT_EQ(channel.ready.size(), 80u);
+    int unanswered = 0;
+    std::string which;
+    for (const MapProbe& p : channel.ready) {
+        unanswered += !p.answered || p.own != HTCLIENT;
+        if (!p.answered || p.own != HTCLIENT)
+            which += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.answered) + "," + std::to_string(p.own) + ")";
+    }
+    EXPECT_EQ(unanswered, 0) << which;
 }
 
 // One colour per named code, one for any other code, one for no answer: all different; the
