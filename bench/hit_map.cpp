@@ -1,9 +1,12 @@
 // The hit-test map against its probes alone. The map of a 400 x 300 framed window of this
 // process (its thread is the one that pumps, as for a lab window) against a bare loop of the
 // same questions (the window's own answer by SendMessageTimeoutA, DefWindowProcA's) asked by
-// a plain thread in row order, nothing kept: the goal is a ratio within 1.2. Then the time
-// until the coarse grid of a 400 x 300 window of another process (ht_target.exe, beside this
-// program) is painted: the goal is under 1 s.
+// a plain thread in row order, nothing kept: the goal is a ratio within 1.2. Then, for windows
+// of another process (ht_target.exe, beside this program): the time until the coarse grid of a
+// 400 x 300 one is painted (goal under 1 s); a full map of a 200 x 150 one with several
+// questions in flight against one question at a time (goal: at least 2 times faster); and the
+// command line's map of a 400 x 300 one (hitscope.exe /map, process start and files included)
+// against the map window's (goal: within 1.1 times).
 #include "bench_timing.h"
 #include "map/hit_map.h"
 #include "map/map_window.h"
@@ -13,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,9 +68,9 @@ HitMapStatus StatusOf(HWND map)
 }
 
 // A whole map, opened and filled; closed after.
-void WholeMap(HWND main, HWND target)
+void WholeMap(HWND main, HWND target, int askers = MAP_ASKERS)
 {
-    HWND map = OpenHitMap(main, target);
+    HWND map = OpenHitMap(main, target, askers);
     PumpUntilDone([&] { return StatusOf(map).end != MAP_RUNNING; });
     UpdateWindow(map);
     DestroyWindow(map);
@@ -84,31 +88,67 @@ double CoarseGridMs(HWND main, HWND target)
     return ms;
 }
 
+// hitscope.exe beside this program maps the window into a file and ends.
+void CommandLineMap(HWND target)
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string dir = path;
+    dir = dir.substr(0, dir.find_last_of("\\/") + 1);
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    char line[3 * MAX_PATH];
+    wsprintfA(line, "\"%shitscope.exe\" /map 0x%08lX /out \"%sbench_map.bmp\" /grid \"%sbench_map.txt\"", dir.c_str(),
+              (DWORD)(UINT_PTR)target, temp, temp);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        printf("cannot start %s\n", line);
+        return;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (code != 0)
+        printf("  (hitscope.exe /map exited with %lu)\n", code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // bench_hit_map.exe W H: another size for the window of this process; bench_hit_map.exe
+    // foreign: the windows of another process only.
+    const bool foreignOnly = argc == 2 && !strcmp(argv[1], "foreign");
     if (argc == 3) {
         kWidth = atoi(argv[1]);
         kHeight = atoi(argv[2]);
     }
     HWND main = StartBenchMainWindow();
-    HWND target = CreateFramedBenchWindow(kTargetClass, "map target", 100, 100, kWidth, kHeight);
-    if (!main || !target) {
+    if (!main) {
         printf("cannot create the windows\n");
         return 1;
     }
     SetCursorPos(1270, 1010);
-    PumpUntilDone([] { return true; });
-
-    TurnTimes t = BestOfTurns(ROUNDS, [&] { BareProbeLoop(target); }, [&] { WholeMap(main, target); });
-    printf("hit-test map of a %d x %d framed window of this process (%d points)\n", kWidth, kHeight,
-           kWidth * kHeight);
-    printf("  bare probe loop          %9.2f ms   (best of %d, taking turns; %.1f us a point)\n", t.a,
-           (int)ROUNDS, t.a * 1000.0 / (kWidth * kHeight));
-    printf("  whole map                %9.2f ms\n", t.b);
-    printf("  ratio map / bare         %9.3f   (goal <= 1.2)\n", t.b / t.a);
-    DestroyWindow(target);
+    if (!foreignOnly) {
+        HWND target = CreateFramedBenchWindow(kTargetClass, "map target", 100, 100, kWidth, kHeight);
+        if (!target) {
+            printf("cannot create the windows\n");
+            return 1;
+        }
+        PumpUntilDone([] { return true; });
+        TurnTimes t = BestOfTurns(ROUNDS, [&] { BareProbeLoop(target); }, [&] { WholeMap(main, target); });
+        printf("hit-test map of a %d x %d framed window of this process (%d points)\n", kWidth, kHeight,
+               kWidth * kHeight);
+        printf("  bare probe loop          %9.2f ms   (best of %d, taking turns; %.1f us a point)\n", t.a,
+               (int)ROUNDS, t.a * 1000.0 / (kWidth * kHeight));
+        printf("  whole map                %9.2f ms\n", t.b);
+        printf("  ratio map / bare         %9.3f   (goal <= 1.2)\n", t.b / t.a);
+        DestroyWindow(target);
+    }
 
     ForeignBenchTarget foreignTarget(kForeignTitle, "--life 3600000 --rect 100 100 400 300 --area 20 40 120 90 7");
     HWND foreign = foreignTarget.window();
@@ -126,6 +166,30 @@ int main(int argc, char** argv)
            kForeignHeight);
     printf("  until painted            %9.2f ms   (best of %d; goal < 1000 ms)\n", best, (int)FOREIGN_ROUNDS);
     printf("  ratio to the goal        %9.3f\n", best / 1000.0);
+
+    // The command line against the map window, the same window, taking turns.
+    TurnTimes cl = BestOfTurns(ROUNDS, [&] { WholeMap(main, foreign); }, [&] { CommandLineMap(foreign); });
+    printf("full map of the %d x %d window of another process (%d points)\n", kForeignWidth, kForeignHeight,
+           kForeignWidth * kForeignHeight);
+    printf("  map window               %9.2f ms   (%.1f us a point)\n", cl.a, cl.a * 1000.0 / (kForeignWidth * kForeignHeight));
+    printf("  hitscope.exe /map        %9.2f ms   (process start and files included)\n", cl.b);
+    printf("  ratio command / window   %9.3f   (goal <= 1.1)\n", cl.b / cl.a);
+
+    // Several questions in flight against one at a time, on a smaller window of another process.
+    ForeignBenchTarget smallTarget("bench_hit_map_small", "--life 3600000 --rect 120 120 200 150 --area 20 40 120 90 7");
+    if (HWND small = smallTarget.window()) {
+        TurnTimes par = BestOfTurns(ROUNDS, [&] { WholeMap(main, small, 1); }, [&] { WholeMap(main, small, MAP_ASKERS); });
+        printf("full map of a 200 x 150 window of another process (30000 points)\n");
+        printf("  one question at a time  %9.2f ms   (%.1f us a point)\n", par.a, par.a * 1000.0 / 30000);
+        printf("  %d in flight             %9.2f ms   (%.1f us a point)\n", (int)MAP_ASKERS, par.b, par.b * 1000.0 / 30000);
+        printf("  speed-up                 %9.3f   (goal >= 2)\n", par.a / par.b);
+        // Twice as many in flight, for comparison: what more askers would add.
+        double more = NowMs();
+        WholeMap(main, small, 2 * MAP_ASKERS);
+        more = NowMs() - more;
+        printf("  %d in flight             %9.2f ms   (speed-up %.3f, for comparison)\n", 2 * (int)MAP_ASKERS, more,
+               par.a / more);
+    }
     DestroyWindow(main);
     return 0;
 }

@@ -3,6 +3,7 @@
 // the worker thread that asks the window and hands the answers to the map window's thread.
 #pragma once
 #include <windows.h>
+#include "map/caption_buttons.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,8 @@ struct MapSlotStyle {
 extern const MapSlotStyle kMapSlots[MAP_SLOT_COUNT];
 // The slot of an answered code in the own and default views.
 int MapCodeSlot(int code);
+// A slot's colour as a 32-bit DIB pixel (0x00RRGGBB).
+DWORD MapSlotPixel(int slot);
 
 // One asked point: its answers, for the block of step x step points it paints.
 struct MapProbe {
@@ -60,6 +63,10 @@ struct MapProbe {
     int dwp;        // DefWindowProcA's answer
     bool answered;  // the window answered within the time-out
 };
+
+// What OwnAt gives where the window gave no answer (or none was asked): INT_MIN, a code no
+// hit-test means.
+constexpr int NO_OWN_ANSWER = (int)0x80000000;
 
 // Per point of the window's rectangle, the answers of the probe whose block covers it.
 struct HitMapModel {
@@ -76,6 +83,11 @@ struct HitMapModel {
     int SlotAt(MapView view, int x, int y) const;
     // The finest step whose points have all been applied (0 before the coarse grid is done).
     int FinishedStep() const;
+    // The window's own answer at a point, or NO_OWN_ANSWER where it gave none (or none was asked).
+    int OwnAt(int x, int y) const;
+    // The pixel a point shows in a view: its slot's colour, or a one-pixel black and white
+    // checker while it is not asked yet (unlike any answer's colour).
+    DWORD PixelAt(MapView view, int x, int y) const;
 };
 int SlotOfProbe(MapView view, const MapProbe& p);
 
@@ -92,24 +104,44 @@ std::string LegendText(HWND target, const HitMapModel& model, MapView view);
 // One row as the legend shows it and the copy writes it.
 std::string LegendLine(const LegendRow& row);
 
-// Why the prober ended.
-enum MapEnd { MAP_RUNNING, MAP_FINISHED, MAP_STOPPED, MAP_TARGET_GONE };
+// Why the prober ended. MAP_TARGET_SILENT: the window answered nothing for two time-outs in a
+// row (it hangs, or every answer comes too late).
+enum MapEnd { MAP_RUNNING, MAP_FINISHED, MAP_STOPPED, MAP_TARGET_GONE, MAP_TARGET_SILENT };
+
+// Questions a map keeps in flight at once. The window's thread still answers them one at a
+// time; what overlaps is each question's way there and back (under Wine about 430 us to
+// another process, of which four threads together get 2.2 times the throughput of one).
+enum { MAP_ASKERS = 4 };
+// A foreign window's own answer waits at most this long, as everywhere in the inspector.
+enum { MAP_ASK_TIMEOUT_MS = 300 };
 
 // Shared by the worker and the map window's thread; whichever lets go last frees it.
 struct ProbeChannel {
     std::mutex lock;
-    std::vector<MapProbe> ready;  // asked, not yet taken by the map window
+    std::vector<MapProbe> ready;  // asked, not yet taken by the map window; in probing order
     MapEnd end = MAP_RUNNING;
     std::atomic<bool> stop{false};
-    HWND listener = nullptr;      // gets endMessage when the worker ends
+    HWND listener = nullptr;      // gets endMessage when the worker ends (none: nobody is told)
     UINT endMessage = 0;
+    bool buttonsRead = false;     // buttons holds the window's caption buttons
+    CaptionButtons buttons;
 };
 
 // Asks one point (screen coordinates of the window's top-left corner given): the own answer
 // by SendMessageTimeoutA with the time-out, the default one by DefWindowProcA.
-MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step);
+// A longer time-out than the usual 300 ms may be given (a question asked again).
+MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs = MAP_ASK_TIMEOUT_MS);
 
-// Starts the worker that asks every point of the rectangle of target in probing order and
-// hands the answers over through channel. The thread runs detached: it ends when all is asked,
-// when channel->stop is set (after at most one time-out), or when the target is gone.
-void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect);
+// Asks every point of rect (the target's window rectangle) with `askers` questions in flight,
+// taken in probing order, and hands the answers over through channel in that same order, so
+// that the map still paints coarse to fine. Returns when all is asked, when channel.stop is set,
+// when the target is gone (the answers end at the last one it gave; questions before it that
+// went unanswered show as such) or when it stops answering; each question waits at most one
+// time-out, so the return follows the end by at most that. While it waits, the calling thread
+// takes the messages other threads send to it (the target may be one of its windows).
+MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers = MAP_ASKERS);
+
+// Starts the worker that reads the target's caption buttons into the channel, then runs
+// RunMapProbes. The thread runs detached: it ends when RunMapProbes returns.
+void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect,
+                    int askers = MAP_ASKERS);

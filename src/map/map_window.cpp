@@ -2,6 +2,7 @@
 // (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, which
 // the window takes and paints on a timer.
 #include "map/map_window.h"
+#include "map/map_export.h"
 #include "win/clipboard.h"
 #include "model/state.h"
 #include "win/feedback.h"
@@ -26,8 +27,6 @@ const int kRowHeight = 16;
 const int kLegendMinWidth = 340;
 // Rows kept free under the map when a large window's map is cut to the screen.
 const int kLegendReserveRows = 10;
-// Points not asked yet: a one-pixel black and white checker, unlike any answer's colour.
-const COLORREF kUnaskedDark = RGB(0, 0, 0), kUnaskedLight = RGB(0xFF, 0xFF, 0xFF);
 
 struct MapState {
     HWND target;
@@ -42,6 +41,12 @@ struct MapState {
     int shownPercent = -1;
     std::vector<LegendRow> legend;
     bool legendStale = true;
+    // The caption buttons, once the worker has read them; drawn as outlines over the map.
+    bool buttonsKnown = false;
+    CaptionButtons buttons;
+    // What the map says about the caption buttons and the resize borders, under the codes.
+    std::vector<std::string> checks;
+    int checksWidth = 0;  // the widest check line, in pixels
 };
 
 MapState* StateOf(HWND map)
@@ -49,14 +54,9 @@ MapState* StateOf(HWND map)
     return (MapState*)GetWindowLongPtrA(map, GWLP_USERDATA);
 }
 
-DWORD PixelOf(COLORREF c)
+HGDIOBJ LegendFont()
 {
-    return ((DWORD)GetRValue(c) << 16) | ((DWORD)GetGValue(c) << 8) | GetBValue(c);
-}
-
-DWORD UnaskedPixel(int x, int y)
-{
-    return PixelOf(((x ^ y) & 1) ? kUnaskedLight : kUnaskedDark);
+    return TahomaFont ? (HGDIOBJ)TahomaFont : GetStockObject(DEFAULT_GUI_FONT);
 }
 
 int LegendHeight(size_t rows)
@@ -67,7 +67,9 @@ int LegendHeight(size_t rows)
 SIZE ClientSize(const MapState& s)
 {
     int width = s.shownWidth > kLegendMinWidth ? s.shownWidth : kLegendMinWidth;
-    return SIZE{width, s.shownHeight + LegendHeight(s.legend.size())};
+    if (s.checksWidth + 8 > width)
+        width = s.checksWidth + 8;
+    return SIZE{width, s.shownHeight + LegendHeight(s.legend.size() + s.checks.size())};
 }
 
 SIZE FrameSizeFor(SIZE client)
@@ -89,7 +91,7 @@ RECT WorkAreaNear(const RECT& r)
 
 void PaintProbe(MapState& s, const MapProbe& p)
 {
-    const DWORD pixel = PixelOf(kMapSlots[SlotOfProbe(s.view, p)].colour);
+    const DWORD pixel = MapSlotPixel(SlotOfProbe(s.view, p));
     const int w = s.model.width, h = s.model.height;
     const int right = p.x + p.step < w ? p.x + p.step : w;
     const int bottom = p.y + p.step < h ? p.y + p.step : h;
@@ -103,10 +105,8 @@ void RenderPicture(MapState& s)
     if (!s.bits)
         return;
     for (int y = 0; y < s.model.height; ++y)
-        for (int x = 0; x < s.model.width; ++x) {
-            int slot = s.model.SlotAt(s.view, x, y);
-            s.bits[(size_t)y * s.model.width + x] = slot < 0 ? UnaskedPixel(x, y) : PixelOf(kMapSlots[slot].colour);
-        }
+        for (int x = 0; x < s.model.width; ++x)
+            s.bits[(size_t)y * s.model.width + x] = s.model.PixelAt(s.view, x, y);
 }
 
 bool CreatePicture(MapState& s)
@@ -127,33 +127,65 @@ bool CreatePicture(MapState& s)
 
 // ---- caption, legend, size ----
 
+// A window that stopped answering says so after the percentage.
 void UpdateCaption(HWND map, MapState& s)
 {
     int total = s.model.Total();
     int percent = total ? (int)((long long)s.model.probed * 100 / total) : 100;
-    if (percent == s.shownPercent)
+    if (percent == s.shownPercent && s.end != MAP_TARGET_SILENT)
         return;
     s.shownPercent = percent;
-    char caption[32];
-    wsprintfA(caption, "map %d%%", percent);
+    char caption[48];
+    wsprintfA(caption, s.end == MAP_TARGET_SILENT ? "map %d%%, no answer" : "map %d%%", percent);
     SetWindowTextA(map, caption);
+}
+
+int TextWidth(HDC dc, const std::string& text)
+{
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+    return size.cx;
+}
+
+// The check lines follow the own answers whatever the view: they say what the window answers.
+void RefreshChecks(MapState& s)
+{
+    s.checks = MapCheckLines(s.buttonsKnown ? &s.buttons : nullptr, s.model,
+                             (DWORD)GetWindowLongA(s.target, GWL_STYLE));
+    ScopedMemDC measure(nullptr);
+    ScopedSelect font(measure, LegendFont());
+    s.checksWidth = 0;
+    for (const std::string& line : s.checks) {
+        int w = TextWidth(measure, line);
+        if (w > s.checksWidth)
+            s.checksWidth = w;
+    }
 }
 
 // Recounts the legend; the window grows or shrinks with its rows, kept inside the work area.
 void RefreshLegend(HWND map, MapState& s)
 {
-    size_t rowsBefore = s.legend.size();
+    SIZE before = ClientSize(s);
     s.legend = BuildLegend(s.model, s.view);
+    RefreshChecks(s);
     s.legendStale = false;
     RECT legend = LegendAreaOf(map);
     InvalidateRect(map, &legend, FALSE);
-    if (s.legend.size() == rowsBefore)
+    SIZE after = ClientSize(s);
+    if (after.cx == before.cx && after.cy == before.cy)
         return;
     SIZE frame = FrameSizeFor(ClientSize(s));
     RECT r;
     GetWindowRect(map, &r);
     RECT work = WorkAreaNear(r);
     int x = r.left, y = r.top;
+    // Grown wider than the room on its side (the check lines are long): placed beside the
+    // window again.
+    if (x + frame.cx > work.right) {
+        RECT beside = PlaceBeside(s.rect, frame, work);
+        x = beside.left;
+        y = beside.top;
+    }
     if (y + frame.cy > work.bottom)
         y = work.bottom - frame.cy;
     if (y < work.top)
@@ -220,6 +252,21 @@ const HitMapModel* HitMapModelOf(HWND map)
 {
     MapState* s = StateOf(map);
     return s ? &s->model : nullptr;
+}
+
+bool HitMapButtons(HWND map, CaptionButtons* buttons)
+{
+    MapState* s = StateOf(map);
+    if (!s || !s->buttonsKnown)
+        return false;
+    *buttons = s->buttons;
+    return true;
+}
+
+std::vector<std::string> HitMapCheckLines(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s ? s->checks : std::vector<std::string>();
 }
 
 RECT PlaceBeside(const RECT& target, SIZE size, const RECT& work)
@@ -289,7 +336,7 @@ bool CopyHitMap(HWND map)
     MapState* s = StateOf(map);
     if (!s || !s->bits)
         return false;
-    std::string legend = LegendText(s->target, s->model, s->view);
+    std::string legend = MapLegendText(s->target, s->model, s->view, s->checks);
     bool copied = PutOnClipboard(map, {{CF_DIB, PictureBlock(*s)},
                                        {CF_TEXT, TextBlock(legend.c_str(), legend.size())}});
     if (copied)
@@ -309,12 +356,16 @@ void PaintHitMap(HWND map, HDC dc)
         ScopedSelect picture(mem, s->picture);
         BitBlt(dc, 0, 0, s->shownWidth, s->shownHeight, mem, 0, 0, SRCCOPY);
     }
+    const RECT shown = {0, 0, s->shownWidth, s->shownHeight};
+    for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
+        if (s->buttons.present[b])
+            PaintCaptionOutline(dc, s->buttons.rect[b], shown);
     // Beside a narrow map and under it: plain white.
     RECT side = {s->shownWidth, 0, client.right, s->shownHeight};
     FillRect(dc, &side, (HBRUSH)GetStockObject(WHITE_BRUSH));
     RECT legend = {0, s->shownHeight, client.right, client.bottom};
     FillRect(dc, &legend, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    ScopedSelect font(dc, TahomaFont ? (HGDIOBJ)TahomaFont : GetStockObject(DEFAULT_GUI_FONT));
+    ScopedSelect font(dc, LegendFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     char heading[96];
@@ -323,6 +374,10 @@ void PaintHitMap(HWND map, HDC dc)
     int top = s->shownHeight + kRowHeight + 2;
     for (const LegendRow& row : s->legend) {
         PaintLegendRow(dc, top, row);
+        top += kRowHeight;
+    }
+    for (const std::string& line : s->checks) {
+        TextOutA(dc, 4, top + 1, line.c_str(), (int)line.size());
         top += kRowHeight;
     }
 }
@@ -345,10 +400,20 @@ static LRESULT MapWindow_OnProbes(HWND map)
         return 0;
     std::vector<MapProbe> batch;
     MapEnd end;
+    bool buttonsNew = false;
     {
         std::lock_guard<std::mutex> hold(s->channel->lock);
         batch.swap(s->channel->ready);
         end = s->channel->end;
+        if (s->channel->buttonsRead && !s->buttonsKnown) {
+            s->buttons = s->channel->buttons;
+            s->buttonsKnown = buttonsNew = true;
+        }
+    }
+    if (buttonsNew) {
+        RECT area = MapAreaOf(map);
+        InvalidateRect(map, &area, FALSE);
+        s->legendStale = true;
     }
     RECT dirty = {};
     for (const MapProbe& p : batch) {
@@ -367,6 +432,7 @@ static LRESULT MapWindow_OnProbes(HWND map)
     UpdateCaption(map, *s);
     if (end != MAP_RUNNING && s->end == MAP_RUNNING) {
         s->end = end;
+        UpdateCaption(map, *s);
         KillTimer(map, LEGEND_TIMER);
         KillTimer(map, PROBES_TIMER);
         RefreshLegend(map, *s);
@@ -510,7 +576,7 @@ static void FitToWork(MapState& s, const RECT& work)
     if (s.shownHeight < 0) s.shownHeight = 0;
 }
 
-HWND OpenHitMap(HWND owner, HWND target)
+HWND OpenHitMap(HWND owner, HWND target, int askers)
 {
     RECT r;
     if (!GetWindowRect(target, &r))
@@ -538,7 +604,13 @@ HWND OpenHitMap(HWND owner, HWND target)
     SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
     ShowWindow(map, SW_SHOW);
     UpdateWindow(map);
-    StartMapProber(s->channel, target, r);
+    // A window of this thread answers between this thread's own messages: several questions
+    // in flight would keep it answering without a pause, and its timers (the map's painting,
+    // the inspector's refresh) would wait for the whole map. Its answers make no trip to
+    // another process either, which is what the questions in flight overlap.
+    if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId())
+        askers = 1;
+    StartMapProber(s->channel, target, r, askers);
     return map;
 }
 

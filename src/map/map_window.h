@@ -2,6 +2,10 @@
 // with a legend below. Opened beside the mapped window, owned by the main window (so it ends
 // with it), filled coarse to fine by a worker thread while the inspector goes on refreshing.
 //
+// Over the map, dashed outlines show where the system puts the window's caption buttons; under
+// the codes, the legend says how much of each button's face answers its code (and so where
+// Windows 11's snap layouts flyout can open) and how the resize borders are drawn.
+//
 // In the window: a left click on the legend shows the next view (own answer, default answer,
 // where they differ); a right click on the map or Ctrl+C copies it (bitmap and legend text);
 // a right click on the legend or the close box closes it; Esc stops the asking and keeps what
@@ -16,8 +20,9 @@ extern const char* const kMapClass;  // "HTMap"
 // otherwise gives one beep and does nothing else.
 void MapLockedWindow(HWND main);
 
-// Opens the map of target, owned by owner; nullptr when target's rectangle cannot be read.
-HWND OpenHitMap(HWND owner, HWND target);
+// Opens the map of target, owned by owner, asking with `askers` questions in flight (one for
+// a window of this thread); nullptr when target's rectangle cannot be read.
+HWND OpenHitMap(HWND owner, HWND target, int askers = MAP_ASKERS);
 
 // Where a window of the given size goes beside target: right of it, else left, below, above,
 // the first that fits inside work; failing all, right of it pushed into work.
@@ -33,6 +38,10 @@ struct HitMapStatus {
 bool ReadHitMapStatus(HWND map, HitMapStatus* status);
 // The model behind a map window (its thread only), or nullptr.
 const HitMapModel* HitMapModelOf(HWND map);
+// The caption buttons outlined over the map; false until the worker has read them.
+bool HitMapButtons(HWND map, CaptionButtons* buttons);
+// The legend's lines on the caption buttons and the resize borders, as last counted.
+std::vector<std::string> HitMapCheckLines(HWND map);
 // The map's area and the legend's, client coordinates.
 RECT MapAreaOf(HWND map);
 RECT LegendAreaOf(HWND map);

@@ -3,9 +3,12 @@
 // notepad.exe and hitscope.exe (from beside this program), leaves both running and exits
 // 0 once the report names notepad's window; 1 when something did not come up in time.
 // With --map instead: a lab window with a few hit boxes, locked, and its hit-test map beside
-// it, filled; exits 0 once the map's caption reads "map 100%".
+// it, filled; exits 0 once the map's caption reads "map 100%". With --caption-map: the same
+// for ht_target.exe drawn as a custom title bar would be (a maximize button over half of the
+// system's one, a one-pixel gap in the top border). Both write the rectangle that holds the
+// window and its map to map_crop.txt beside this program ("WxH+X+Y").
 //
-//   ht_pose.exe [--map]
+//   ht_pose.exe [--map | --caption-map]
 #include <windows.h>
 #include <string.h>
 
@@ -94,6 +97,80 @@ static void ClickAt(int x, int y, DWORD down, DWORD up)
     Sleep(300);
 }
 
+// The inspector leaves the picture once the map is open (the map stays where it opened).
+static void MoveAside(HWND main)
+{
+    SetWindowPos(main, nullptr, 1000, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(300);
+}
+
+// Writes the rectangle that holds both windows, with a small margin, as "WxH+X+Y" into
+// map_crop.txt beside this program, for the script that cuts the picture.
+static bool WriteCrop(HWND a, HWND b)
+{
+    RECT ra, rb, both;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    UnionRect(&both, &ra, &rb);
+    InflateRect(&both, 8, 8);
+    char crop[64];
+    int n = wsprintfA(crop, "%ldx%ld+%ld+%ld", both.right - both.left, both.bottom - both.top, both.left, both.top);
+    char path[MAX_PATH + 16];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char* slash = strrchr(path, '\\');
+    lstrcpyA(slash ? slash + 1 : path, "map_crop.txt");
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        WriteFile(file, crop, (DWORD)n, &written, nullptr);
+        CloseHandle(file);
+    }
+    return written == (DWORD)n;
+}
+
+// Locks the inspector on target by typing its handle into the store combo, then maps it with
+// a middle click on the report; the map window once it is filled, else nullptr.
+static HWND LockAndMap(HWND main, HWND target)
+{
+    char handle[16];
+    wsprintfA(handle, "%8.8lX", (DWORD)(UINT_PTR)target);
+    // Typed, as a user types it: the combo reports each change of its field.
+    HWND edit = FindWindowExA(GetDlgItem(main, 1996), nullptr, "Edit", nullptr);
+    RECT field;
+    GetWindowRect(edit, &field);
+    ClickAt((field.left + field.right) / 2, (field.top + field.bottom) / 2, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (const char* c = handle; *c; ++c) {
+        keybd_event((BYTE)*c, 0, 0, 0);
+        keybd_event((BYTE)*c, 0, KEYEVENTF_KEYUP, 0);
+        Sleep(50);
+    }
+    for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
+        if (SendMessageA(GetDlgItem(main, 2000), BM_GETCHECK, 0, 0) == BST_CHECKED)
+            break;
+        Sleep(50);
+    }
+    Sleep(300);
+    RECT report;
+    GetWindowRect(GetDlgItem(main, 1994), &report);
+    ClickAt((report.left + report.right) / 2, (report.top + report.bottom) / 2, MOUSEEVENTF_MIDDLEDOWN,
+            MOUSEEVENTF_MIDDLEUP);
+    HWND map = FindOfProcess(main, "HTMap");
+    if (!map)
+        return nullptr;
+    char caption[32] = "";
+    for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
+        GetWindowTextA(map, caption, sizeof caption);
+        if (!strcmp(caption, "map 100%")) {
+            Sleep(300);
+            return map;
+        }
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+
 // A lab window (290 x 260 at 636, 60) with three hit boxes answering HTCAPTION,
 // HTMAXBUTTON and HTCLOSE, locked by typing its handle into the store combo; a middle click
 // on the report then maps it.
@@ -126,46 +203,60 @@ static int PoseMap()
             SetWindowLongPtrA(box, GWLP_USERDATA, code);
         x += 70;
     }
-    char handle[16];
-    wsprintfA(handle, "%8.8lX", (DWORD)(UINT_PTR)lab);
-    // Typed, as a user types it: the combo reports each change of its field.
-    HWND edit = FindWindowExA(GetDlgItem(main, 1996), nullptr, "Edit", nullptr);
-    RECT field;
-    GetWindowRect(edit, &field);
-    ClickAt((field.left + field.right) / 2, (field.top + field.bottom) / 2, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    for (const char* c = handle; *c; ++c) {
-        keybd_event((BYTE)*c, 0, 0, 0);
-        keybd_event((BYTE)*c, 0, KEYEVENTF_KEYUP, 0);
-        Sleep(50);
-    }
-    for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
-        if (SendMessageA(GetDlgItem(main, 2000), BM_GETCHECK, 0, 0) == BST_CHECKED)
-            break;
-        Sleep(50);
-    }
-    Sleep(300);
-    RECT report;
-    GetWindowRect(GetDlgItem(main, 1994), &report);
-    ClickAt((report.left + report.right) / 2, (report.top + report.bottom) / 2, MOUSEEVENTF_MIDDLEDOWN,
-            MOUSEEVENTF_MIDDLEUP);
-    HWND map = FindOfProcess(main, "HTMap");
+    HWND map = LockAndMap(main, lab);
     if (!map)
-        return 3;
-    char caption[32] = "";
-    for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
-        GetWindowTextA(map, caption, sizeof caption);
-        if (!strcmp(caption, "map 100%")) {
-            Sleep(300);
-            return 0;
-        }
-        Sleep(100);
+        return 4;
+    MoveAside(main);
+    return WriteCrop(lab, map) ? 0 : 5;
+}
+
+// ht_target.exe (beside this program) at (20, 60), 320 x 200, answering as a custom title bar
+// would: a maximize button over the left half of the system's, a gap at (140, 0) in its top
+// border; locked and mapped; the inspector then moves out of the picture.
+static int PoseCaptionMap()
+{
+    HWND main = StartInspector();
+    if (!main)
+        return 1;
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    char* slash = strrchr(self, '\\');
+    if (slash)
+        slash[1] = 0;
+    char line[MAX_PATH + 160];
+    wsprintfA(line, "\"%sht_target.exe\" --title ht_pose_custom --rect 20 60 320 200 --half-max --life 600000 "
+                    "--area 140 0 141 1 1", self);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 2;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    HWND target = nullptr;
+    for (DWORD waited = 0; !target && waited < kWaitMs; waited += 50) {
+        Sleep(50);
+        target = FindWindowA("HtTarget", "ht_pose_custom");
     }
-    return 4;
+    if (!target)
+        return 3;
+    // The target measures the system's maximize button before it takes messages.
+    DWORD_PTR ignored;
+    if (!SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored))
+        return 3;
+    HWND map = LockAndMap(main, target);
+    if (!map)
+        return 4;
+    MoveAside(main);
+    SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    Sleep(500);
+    return WriteCrop(target, map) ? 0 : 5;
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
 {
+    if (strstr(cmdLine, "--caption-map"))
+        return PoseCaptionMap();
     if (strstr(cmdLine, "--map"))
         return PoseMap();
     HWND notepad = StartAndFind("notepad.exe", "Notepad");

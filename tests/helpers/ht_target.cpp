@@ -3,16 +3,20 @@
 //
 //   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
-//                 [--area-delay ms] [--slow ms] [--hang-in msg [--after n]] [--menu]
+//                 [--area-delay ms] [--slow ms] [--hang-in msg [--after n]] [--menu] [--half-max]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
 // window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
 // Posting the registered message "HtTargetHang" makes its thread stop pumping for good (a hung
 // window); "HtTargetSetArea" (wParam = code, lParam = packed l,t with a 20 x 20 size) adds an area.
 // "HtTargetHangFor" (wParam = ms) stops the thread for that long, then it runs on.
+// WM_COPYDATA with dwData HT_TARGET_AREA and five ints (left, top, right, bottom, code) adds an
+// area of any size in front of the others, as a window's answers change while it runs.
 // --slow answers every WM_NCHITTEST after that many milliseconds. --hang-in stops the thread
 // for good inside the message of that number (after answering it n times first), without
 // answering it. --menu gives the window a one-item menu bar.
+// --half-max: a custom maximize button over the left half of the system's own one (the points
+// where DefWindowProcA answers HTMAXBUTTON); the right half answers HTCAPTION.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -37,6 +41,25 @@ static UINT g_hangMsg, g_setAreaMsg, g_hangForMsg;
 static DWORD g_slowMs;
 static UINT g_hangIn;
 static long g_hangAfter;
+static bool g_halfMax;
+static RECT g_systemMax;  // window coordinates; empty until measured
+
+// Where DefWindowProcA answers HTMAXBUTTON among the window's top rows.
+static RECT SystemMaxButton(HWND w)
+{
+    RECT wr, found = {0, 0, 0, 0};
+    GetWindowRect(w, &wr);
+    for (int y = 0; y < 48 && y < wr.bottom - wr.top; ++y)
+        for (int x = 0; x < wr.right - wr.left; ++x)
+            if (DefWindowProcA(w, WM_NCHITTEST, 0, MAKELPARAM(wr.left + x, wr.top + y)) == HTMAXBUTTON) {
+                RECT point = {x, y, x + 1, y + 1};
+                UnionRect(&found, &found, &point);
+            }
+    return found;
+}
+
+// WM_COPYDATA's tag for an area: "AREA".
+static const ULONG_PTR HT_TARGET_AREA = 0x41524541;
 
 static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -64,6 +87,14 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     }
     switch (msg) {
+    case WM_COPYDATA: {
+        const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lp;
+        if (data->dwData != HT_TARGET_AREA || data->cbData != 5 * sizeof(int))
+            break;
+        const int* v = (const int*)data->lpData;
+        g_areas.insert(g_areas.begin(), Area{{v[0], v[1], v[2], v[3]}, v[4]});
+        return 1;
+    }
     case WM_NCHITTEST: {
         if (g_slowMs)
             Sleep(g_slowMs);
@@ -78,6 +109,9 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
                     Sleep(g_areaDelay);
                 return a.code;
             }
+        const RECT& m = g_systemMax;
+        if (g_halfMax && x >= m.left && x < m.right && y >= m.top && y < m.bottom)
+            return x < m.left + (m.right - m.left) / 2 ? HTMAXBUTTON : HTCAPTION;
         break;
     }
     case WM_GETTEXT:
@@ -122,6 +156,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--hang-in") && i + 1 < __argc) { g_hangIn = (UINT)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--after") && i + 1 < __argc) { g_hangAfter = strtol(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--menu")) { menu = true; }
+        else if (!strcmp(a, "--half-max")) { g_halfMax = true; }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--area-delay") && i + 1 < __argc) { g_areaDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--show-delay") && i + 1 < __argc) { g_showDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
@@ -144,6 +179,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     HWND w = CreateWindowExA(exStyle, "HtTarget", title, style, x, y, wdt, hgt, nullptr, bar, instance, nullptr);
     if (!w)
         return 1;
+    if (g_halfMax)
+        g_systemMax = SystemMaxButton(w);
     SetTimer(nullptr, 0, life, nullptr);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

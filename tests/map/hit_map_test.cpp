@@ -2,9 +2,12 @@
 // filled coarse to fine by a worker, its pixels and legend equal to the window's own table,
 // the default and differ views, Esc, a hung target, a target that dies, the copy, closing.
 #include "support/support.h"
+#include "support/hanging_window.h"
 #include "model/state.h"
 #include "inspect/hit_codes.h"
+#include "map/caption_buttons.h"
 #include "map/hit_map.h"
+#include "map/map_export.h"
 #include "map/map_window.h"
 #include "win/feedback.h"
 #include "win/geometry.h"
@@ -262,6 +265,64 @@ TEST(HitMapOrder, EveryPointOnceCoarseToFine)
     }
 }
 
+// Four questions in flight, answered in whatever order: the answers are handed over in the
+// probing order, every point once, each with the window's own answer.
+TEST(HitMapAskers, AnswersHandedOverInProbingOrder)
+{
+    const int w = 64, h = 48;
+    const std::vector<HitArea> table = {{{0, 0, 64, 10}, HTCAPTION}, {{0, 10, 4, 48}, HTLEFT}, {{30, 20, 40, 30}, 77}};
+    HWND target = CreatePopup(700, 120, w, h, table);
+    ASSERT_NE(target, nullptr);
+    RECT r;
+    GetWindowRect(target, &r);
+    ProbeChannel channel;
+    EXPECT_EQ(RunMapProbes(channel, target, r, MAP_ASKERS), MAP_FINISHED);
+    EXPECT_EQ(channel.end, MAP_FINISHED);
+    std::vector<MapProbe> expected;
+    ForEachMapPoint(w, h, [&](int x, int y, int step) {
+        expected.push_back(MapProbe{x, y, step, TableCode(table, x, y), 0, true});
+        return true;
+    });
+    ASSERT_EQ(channel.ready.size(), expected.size());
+    int wrong = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const MapProbe& a = channel.ready[i];
+        const MapProbe& e = expected[i];
+        wrong += a.x != e.x || a.y != e.y || a.step != e.step || !a.answered || a.own != e.own;
+    }
+    EXPECT_EQ(wrong, 0);
+    DestroyWindow(target);
+}
+
+// A window of another thread that takes 100 ms over each answer: four questions in flight
+// queue behind each other past the 300 ms time-out, and those are asked again alone, so that
+// every point gets the answer the window gives within its time.
+TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
+{
+    HangingWindow::Def def;
+    def.style = WS_POPUP | WS_VISIBLE;
+    def.x = 700;
+    def.y = 120;
+    def.width = 10;
+    def.height = 8;
+    def.answerDelayMs = 100;
+    HangingWindow slow(def);
+    ASSERT_NE(slow.window(), nullptr);
+    RECT r;
+    GetWindowRect(slow.window(), &r);
+    ProbeChannel channel;
+    EXPECT_EQ(RunMapProbes(channel, slow.window(), r, MAP_ASKERS), MAP_FINISHED);
+    ASSERT_EQ(channel.ready.size(), 80u);
+    int unanswered = 0;
+    std::string which;
+    for (const MapProbe& p : channel.ready) {
+        unanswered += !p.answered || p.own != HTCLIENT;
+        if (!p.answered || p.own != HTCLIENT)
+            which += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.answered) + "," + std::to_string(p.own) + ")";
+    }
+    EXPECT_EQ(unanswered, 0) << which;
+}
+
 // One colour per named code, one for any other code, one for no answer: all different; the
 // names are the codes' own.
 TEST(HitMapPalette, DistinctColourPerCodeOtherAndNoAnswer)
@@ -437,18 +498,53 @@ TEST_F(HitMapTest, HungTargetGivesNoAnswerPointsAndNeverBlocks)
     EXPECT_LT(GetTickCount() - start, 200u);
 }
 
-// A target that dies while it is asked: the map ends where it stood, the window stays with
-// the points asked before.
+// The points a window answered, in the order it answered them: a subclass that notes each
+// WM_NCHITTEST before the window's own procedure (which may then destroy the window).
+struct AnsweredPoints {
+    static std::vector<POINT>& Of(HWND w)
+    {
+        static std::vector<std::pair<HWND, std::vector<POINT>>> all;
+        for (auto& entry : all)
+            if (entry.first == w)
+                return entry.second;
+        all.push_back({w, {}});
+        return all.back().second;
+    }
+    static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        WNDPROC next = (WNDPROC)GetPropA(w, "answered.next");
+        if (msg == WM_NCHITTEST) {
+            RECT r;
+            GetWindowRect(w, &r);
+            Of(w).push_back(POINT{(short)LOWORD(lp) - r.left, (short)HIWORD(lp) - r.top});
+        }
+        if (msg == WM_NCDESTROY)
+            RemovePropA(w, "answered.next");
+        return CallWindowProcA(next, w, msg, wp, lp);
+    }
+    static void Watch(HWND w)
+    {
+        SetPropA(w, "answered.next", (HANDLE)SetWindowLongPtrA(w, GWLP_WNDPROC, (LONG_PTR)Proc));
+    }
+};
+
+// A target that dies while it is asked: the map ends at the last point the window answered,
+// the one that killed it or, with questions in flight, a later one that came first; points
+// before it that reached the dead window show as unanswered. The window stays with them.
 TEST_F(HitMapTest, TargetDyingEndsTheMapWhereItStood)
 {
     const int w = 64, h = 48;
     HWND target = Made(CreatePopup(700, 100, w, h, {{{0, 0, 32, 48}, HTCAPTION}}));
     // (4, 4) is asked at step 4, after the whole coarse grid and step 8.
     DestroyAtProbe(target, 4, 4);
+    AnsweredPoints::Watch(target);
+    std::vector<POINT> order;
     int dyingAt = 0;
     ForEachMapPoint(w, h, [&](int x, int y, int) {
-        ++dyingAt;
-        return !(x == 4 && y == 4);
+        order.push_back(POINT{x, y});
+        if (x == 4 && y == 4)
+            dyingAt = (int)order.size();
+        return true;
     });
     HWND map = OpenByPress(target);
     ASSERT_NE(map, nullptr);
@@ -457,8 +553,27 @@ TEST_F(HitMapTest, TargetDyingEndsTheMapWhereItStood)
     ASSERT_TRUE(IsWindow(map));
     HitMapStatus status = StatusOf(map);
     EXPECT_EQ(status.end, MAP_TARGET_GONE);
-    EXPECT_EQ(status.probed, dyingAt);
-    EXPECT_EQ(WindowText(map), "map " + std::to_string(dyingAt * 100 / (w * h)) + "%");
+    // The last point answered, by its place in the probing order.
+    const std::vector<POINT>& answered = AnsweredPoints::Of(target);
+    int last = 0;
+    std::set<int> answeredAt;
+    for (const POINT& p : answered)
+        for (int i = 0; i < (int)order.size(); ++i)
+            if (order[i].x == p.x && order[i].y == p.y) {
+                answeredAt.insert(i);
+                last = std::max(last, i + 1);
+            }
+    EXPECT_TRUE(answeredAt.count(dyingAt - 1)) << "the probe that killed the window was answered";
+    EXPECT_EQ(status.probed, last);
+    EXPECT_GE(status.probed, dyingAt);
+    EXPECT_LT(status.probed, dyingAt + MAP_ASKERS);
+    EXPECT_EQ(WindowText(map), "map " + std::to_string(last * 100 / (w * h)) + "%");
+    const HitMapModel* model = HitMapModelOf(map);
+    for (int i = 0; i < last; ++i) {
+        SCOPED_TRACE("point " + std::to_string(i));
+        size_t at = (size_t)order[i].y * w + order[i].x;
+        EXPECT_EQ(model->answered[at] != 0, answeredAt.count(i) != 0);
+    }
     Capture shot = PrintClient(map);
     EXPECT_EQ(shot.at(0, 0), SlotColour(MapCodeSlot(HTCAPTION)));
     EXPECT_EQ(shot.at(40, 0), SlotColour(MapCodeSlot(HTCLIENT)));
@@ -549,8 +664,18 @@ TEST_F(HitMapTest, CopyPutsBitmapAndLegendOnTheClipboard)
                 mismatches += fromClip != shot.at(x, y) || fromClip != SlotColour(e.at(x, y));
             }
         EXPECT_EQ(mismatches, 0);
+        // The codes of the view shown, then what the map says about the caption buttons and
+        // the resize borders (from the own answers: the frame's gap in the top border).
+        CaptionButtons buttons;
+        ASSERT_TRUE(HitMapButtons(map, &buttons));
+        std::vector<std::string> checks =
+            MapCheckLines(&buttons, *HitMapModelOf(map), (DWORD)GetWindowLongA(target, GWL_STYLE));
+        EXPECT_EQ(HitMapCheckLines(map), checks);
         std::string expectedText = LegendText(target, *HitMapModelOf(map), MAP_VIEW_DEFAULT);
+        for (const std::string& line : checks)
+            expectedText += "\r\n" + line;
         EXPECT_EQ(c.text, expectedText);
+        EXPECT_NE(c.text.find("\r\n  top          HTTOP         thickness 0..4  gaps 1: (59, 0)\r\n"), std::string::npos);
         for (const std::string& line : ExpectedLegendLines(e))
             EXPECT_NE(c.text.find("\r\n" + line), std::string::npos) << line;
     }
@@ -579,4 +704,77 @@ TEST_F(HitMapTest, UnlockedBeepsLegendRightClickClosesAndEndsWithMain)
     ASSERT_NE(map, nullptr);
     DestroyWindow(main_);
     EXPECT_FALSE(IsWindow(map));
+}
+
+// An overlapped window with a custom maximize button over the left half of the system's one
+// (and 6 columns beyond it) and a planted one-pixel gap in its top border: the map outlines
+// the system's buttons in every view, and its legend counts the button's face, says where snap
+// layouts reach and reports the gap.
+TEST_F(HitMapTest, CaptionButtonsOutlinedAndCheckedInTheLegend)
+{
+    const int w = 160, h = 100;
+    ScriptedWindowDef def;
+    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    def.x = kX;
+    def.y = kY;
+    def.width = w;
+    def.height = h;
+    HWND target = Made(CreateScripted(def));
+    ASSERT_NE(target, nullptr);
+    const CaptionButtons system = ReadCaptionButtons(target);
+    ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
+    const RECT max = system.rect[CAPTION_MAXIMIZE];
+    const int half = (max.right - max.left) / 2, rows = max.bottom - max.top;
+    SetScriptedAreas(target, {{{40, 0, 41, 1}, HTCLIENT},
+                              {{max.left - 6, max.top, max.left + half, max.bottom}, HTMAXBUTTON},
+                              {{max.left + half, max.top, max.right, max.bottom}, HTCAPTION}});
+
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(WaitEnd(map));
+    EXPECT_EQ(StatusOf(map).end, MAP_FINISHED);
+    CaptionButtons shown;
+    ASSERT_TRUE(HitMapButtons(map, &shown));
+    for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
+        EXPECT_EQ(shown.present[b], system.present[b]);
+        EXPECT_TRUE(EqualRect(&shown.rect[b], &system.rect[b]));
+    }
+
+    std::vector<std::string> checks = HitMapCheckLines(map);
+    char maxLine[160];
+    wsprintfA(maxLine, "  maximize [%ld, %ld, %ld, %ld]  HTMAXBUTTON on %d of %d points (%d%%), outside it on %d",
+              max.left, max.top, max.right, max.bottom, half * rows, 2 * half * rows,
+              PartPercent(half * rows, 2 * half * rows), 6 * rows);
+    auto has = [&](const std::string& line) { return std::find(checks.begin(), checks.end(), line) != checks.end(); };
+    EXPECT_TRUE(has(maxLine)) << maxLine;
+    EXPECT_TRUE(has("snap layouts: reachable on 50% of the maximize button"));
+    bool gapReported = false;
+    for (const std::string& line : checks)
+        gapReported = gapReported || (line.find("  top ") == 0 && line.find("gaps 1: (40, 0)") != std::string::npos);
+    EXPECT_TRUE(gapReported);
+
+    // The outlines in every view: each point of a button's edge is the outline's dash, the
+    // points just inside keep the map's colours.
+    for (int view = 0; view < MAP_VIEW_COUNT; ++view) {
+        SCOPED_TRACE(kMapViewNames[view]);
+        Capture shot = PrintClient(map);
+        const HitMapModel* model = HitMapModelOf(map);
+        for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
+            if (!shown.present[b])
+                continue;
+            const RECT& r = shown.rect[b];
+            int wrong = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    bool edge = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
+                    DWORD pixel = model->PixelAt((MapView)view, x, y);
+                    COLORREF want = edge ? CaptionOutlinePixel(x, y)
+                                         : RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+                    wrong += shot.at(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << kCaptionButtons[b].name;
+        }
+        ClickLegend(map);
+        Flush();
+    }
 }

@@ -569,6 +569,10 @@ const char* const kArrowChordLoopIdle =
     "Wine 10.0: the modal loop that the lab's arrow chords start (DefWindowProcA with WM_SYSCOMMAND SC_SIZE + 9 "
     "or SC_SIZE + WMSZ_BOTTOMRIGHT) now and then moves nothing, on a box, the strip or the lab alike (cause not "
     "found); on Windows the system command moves or sizes the window with the mouse";
+const char* const kClassicCaptionLayout =
+    "Windows places themed caption buttons where the classic layout does not; Wine's DefWindowProcA keeps the classic one";
+const char* const kForeignTitleBarInfo =
+    "Wine passes WM_GETTITLEBARINFOEX's pointer to another process unmarshalled, so the map computes the buttons there";
 }  // namespace WineDifference
 
 // ---- GDI objects ----
@@ -630,4 +634,53 @@ long ObjectsLeftPerWindowRegion()
         regionWindow();
     long after = GdiObjectCount(GetCurrentProcess());
     return before < 0 || after < before ? 0 : (after - before + kWindows / 2) / kWindows;
+}
+
+// ---- files ----
+
+std::string MakeTempDir(const char* tag)
+{
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    char dir[MAX_PATH + 96];
+    wsprintfA(dir, "%s%s-%lu-%lu", base, tag, GetCurrentProcessId(), GetTickCount());
+    CreateDirectoryA(dir, nullptr);
+    return dir;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::string bytes;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD got;
+    while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got)
+        bytes.append(chunk, got);
+    CloseHandle(f);
+    return bytes;
+}
+
+void RemoveTempDir(const std::string& dir)
+{
+    for (const std::string& name : FilesIn(dir))
+        DeleteFileA((dir + "\\" + name).c_str());
+    RemoveDirectoryA(dir.c_str());
 }

@@ -160,6 +160,8 @@ extern const char* const kDpiUnscaled;
 extern const char* const kPerMonitorV2NotTaken;
 extern const char* const kWindowRegionKept;
 extern const char* const kArrowChordLoopIdle;
+extern const char* const kClassicCaptionLayout;
+extern const char* const kForeignTitleBarInfo;
 }  // namespace WineDifference
 
 // ---- GDI objects ----
@@ -174,3 +176,14 @@ long GdiObjectCount(HANDLE process);
 // Wine 10 (WineDifference::kWindowRegionKept). Tests that count objects allow that many per
 // window region they caused.
 long ObjectsLeftPerWindowRegion();
+
+// ---- files ----
+
+// A new empty folder under the temporary folder, named after tag, this process and the time.
+std::string MakeTempDir(const char* tag);
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& dir);
+// A file's bytes ("" when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+// Deletes the folder's files, then the folder.
+void RemoveTempDir(const std::string& dir);

@@ -1,0 +1,381 @@
+#include "app/map_command.h"
+#include "map/caption_buttons.h"
+#include "map/map_export.h"
+#include "map/hit_map.h"
+#include <stdlib.h>
+
+const char* const kMapUsage =
+    "hitscope.exe /map WINDOW /out FILE.bmp [/legend FILE.txt] [/grid FILE.txt] [/expect FILE.txt]";
+
+namespace {
+
+// The options and where each one's value goes.
+struct MapOption {
+    const char* name;
+    std::string MapCommand::*value;
+};
+const MapOption kMapOptions[] = {
+    {"map", &MapCommand::window},   {"out", &MapCommand::out},       {"legend", &MapCommand::legend},
+    {"grid", &MapCommand::grid},    {"expect", &MapCommand::expect},
+};
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string HandleText(HWND w)
+{
+    char text[24];
+    wsprintfA(text, "0x%08lX", (DWORD)(UINT_PTR)w);
+    return text;
+}
+
+const MapOption* OptionNamed(const std::string& arg)
+{
+    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
+        return nullptr;
+    for (const MapOption& o : kMapOptions)
+        if (!lstrcmpiA(arg.c_str() + 1, o.name))
+            return &o;
+    return nullptr;
+}
+
+// ---- finding the window ----
+
+struct TargetSearch {
+    bool byClass;
+    const std::string* wanted;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND w, LPARAM lp)
+{
+    TargetSearch* search = (TargetSearch*)lp;
+    if (!IsWindowVisible(w))
+        return TRUE;
+    char text[512] = "";
+    if (search->byClass) {
+        GetClassNameA(w, text, sizeof text);
+        if (!lstrcmpiA(text, search->wanted->c_str()))
+            search->found.push_back(w);
+    } else {
+        // Another process's title is read without a message to it, so a hung window does
+        // not stop the search.
+        GetWindowTextA(w, text, sizeof text);
+        if (*search->wanted == text)
+            search->found.push_back(w);
+    }
+    return TRUE;
+}
+
+bool ParseHandle(const std::string& hex, HWND* w)
+{
+    if (hex.empty() || hex.size() > 2 * sizeof(UINT_PTR))
+        return false;
+    UINT_PTR value = 0;
+    for (char c : hex) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return false;
+        value = value * 16 + (UINT_PTR)digit;
+    }
+    *w = (HWND)value;
+    return true;
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    size_t n = lstrlenA(prefix);
+    return text.size() >= n && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.c_str(), (int)n, prefix, (int)n) == CSTR_EQUAL;
+}
+
+// ---- files ----
+
+std::string SystemReason(DWORD code)
+{
+    char text[256] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text, nullptr);
+    while (n && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.'))
+        text[--n] = 0;
+    if (n)
+        return text;
+    wsprintfA(text, "error %lu", code);
+    return text;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes, DWORD* failure)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *failure = GetLastError();
+        return false;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
+    if (!ok)
+        *failure = GetLastError();
+    if (!CloseHandle(file) && ok) {
+        *failure = GetLastError();
+        ok = false;
+    }
+    return ok;
+}
+
+bool ReadWhole(const std::string& path, std::string* bytes, std::string* error)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = "cannot read " + Quoted(path) + ": " + SystemReason(GetLastError());
+        return false;
+    }
+    bytes->clear();
+    char chunk[65536];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got)
+        bytes->append(chunk, got);
+    if (!ok)
+        *error = "cannot read " + Quoted(path) + ": " + SystemReason(GetLastError());
+    CloseHandle(file);
+    return ok;
+}
+
+// ---- output ----
+
+HANDLE ParentConsole()
+{
+    static HANDLE console = [] {
+        if (!AttachConsole(ATTACH_PARENT_PROCESS))
+            return (HANDLE) nullptr;
+        HANDLE h = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        return h == INVALID_HANDLE_VALUE ? (HANDLE) nullptr : h;
+    }();
+    return console;
+}
+
+// The handle the program was started with for the stream (a pipe, a file, a console), else
+// the console of the program that started it, else none: a GUI program has no console of its
+// own.
+HANDLE StreamHandle(DWORD which)
+{
+    HANDLE h = GetStdHandle(which);
+    if (h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN)
+        return h;
+    return ParentConsole();
+}
+
+// A console gets the line as characters: from UTF-8 where it is valid UTF-8 (the grid's "×"),
+// else from the ANSI code page (window titles); a pipe or a file gets the bytes.
+void WriteLine(HANDLE h, const std::string& line)
+{
+    if (!h)
+        return;
+    std::string text = line + "\r\n";
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(h, &mode)) {
+        UINT page = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), (int)text.size(), nullptr, 0)
+                        ? CP_UTF8
+                        : CP_ACP;
+        int n = MultiByteToWideChar(page, 0, text.c_str(), (int)text.size(), nullptr, 0);
+        std::vector<wchar_t> wide(n > 0 ? n : 1);
+        MultiByteToWideChar(page, 0, text.c_str(), (int)text.size(), wide.data(), n);
+        WriteConsoleW(h, wide.data(), (DWORD)n, &written, nullptr);
+        return;
+    }
+    WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr);
+}
+
+}  // namespace
+
+bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, std::string* error)
+{
+    MapCommand c;
+    std::vector<const MapOption*> seen;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const MapOption* option = OptionNamed(args[i]);
+        if (!option) {
+            *error = "unknown argument " + Quoted(args[i]) + " (usage: " + kMapUsage + ")";
+            return false;
+        }
+        for (const MapOption* s : seen)
+            if (s == option) {
+                *error = "/" + std::string(option->name) + " is given twice";
+                return false;
+            }
+        seen.push_back(option);
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            *error = "/" + std::string(option->name) + " needs a value (usage: " + kMapUsage + ")";
+            return false;
+        }
+        c.*(option->value) = args[++i];
+    }
+    if (c.window.empty() || c.out.empty()) {
+        *error = std::string(c.window.empty() ? "/map" : "/out") + " is missing (usage: " + kMapUsage + ")";
+        return false;
+    }
+    // Two outputs into one file would leave only the last.
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"out", &c.out}, {"legend", &c.legend}, {"grid", &c.grid}};
+    for (size_t a = 0; a < 3; ++a)
+        for (size_t b = a + 1; b < 3; ++b)
+            if (!outputs[a].second->empty() && !lstrcmpiA(outputs[a].second->c_str(), outputs[b].second->c_str())) {
+                *error = "/" + std::string(outputs[a].first) + " and /" + outputs[b].first + " name the same file " +
+                         Quoted(*outputs[a].second);
+                return false;
+            }
+    *command = c;
+    return true;
+}
+
+HWND FindMapTarget(const std::string& spec, std::string* error)
+{
+    if (StartsWith(spec, "0x")) {
+        HWND w = nullptr;
+        if (!ParseHandle(spec.substr(2), &w)) {
+            *error = Quoted(spec) + " is not a window handle (hexadecimal digits after 0x)";
+            return nullptr;
+        }
+        if (!IsWindow(w)) {
+            *error = "no window has the handle " + spec;
+            return nullptr;
+        }
+        return w;
+    }
+    const bool byClass = StartsWith(spec, "class=");
+    if (!byClass && !StartsWith(spec, "title=")) {
+        *error = "window " + Quoted(spec) + ": give a handle (0x...), class=NAME or title=TEXT";
+        return nullptr;
+    }
+    const std::string wanted = spec.substr(6);
+    const char* what = byClass ? "class" : "title";
+    if (byClass && wanted.empty()) {
+        *error = "class= needs a class name";
+        return nullptr;
+    }
+    TargetSearch search = {byClass, &wanted, {}};
+    EnumWindows(MatchTopLevel, (LPARAM)&search);
+    if (search.found.size() == 1)
+        return search.found[0];
+    if (search.found.empty()) {
+        *error = std::string("no visible top-level window has the ") + what + " " + Quoted(wanted);
+        return nullptr;
+    }
+    char count[16];
+    wsprintfA(count, "%d", (int)search.found.size());
+    *error = std::string(count) + " visible top-level windows have the " + what + " " + Quoted(wanted) + ":";
+    for (size_t i = 0; i < search.found.size(); ++i)
+        *error += (i ? ", " : " ") + HandleText(search.found[i]);
+    return nullptr;
+}
+
+bool WriteFilesWhole(const std::vector<std::pair<std::string, std::string>>& files, std::string* error)
+{
+    char suffix[32];
+    wsprintfA(suffix, ".hitscope-%lu.tmp", GetCurrentProcessId());
+    std::vector<std::string> temps;
+    auto dropTemps = [&](size_t from) {
+        for (size_t i = from; i < temps.size(); ++i)
+            DeleteFileA(temps[i].c_str());
+    };
+    for (const auto& file : files) {
+        std::string temp = file.first + suffix;
+        DWORD failure = 0;
+        if (!WriteWhole(temp, file.second, &failure)) {
+            DeleteFileA(temp.c_str());
+            dropTemps(0);
+            *error = "cannot write " + Quoted(file.first) + ": " + SystemReason(failure);
+            return false;
+        }
+        temps.push_back(temp);
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!MoveFileExA(temps[i].c_str(), files[i].first.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            *error = "cannot write " + Quoted(files[i].first) + ": " + SystemReason(GetLastError());
+            dropTemps(i);
+            return false;
+        }
+    return true;
+}
+
+MapRun RunMapCommand(const MapCommand& command)
+{
+    MapRun run;
+    HWND target = FindMapTarget(command.window, &run.error);
+    if (!target)
+        return run;
+    const std::string name = HandleText(target);
+    std::string stored;
+    if (!command.expect.empty() && !ReadWhole(command.expect, &stored, &run.error))
+        return run;
+    RECT r;
+    if (!GetWindowRect(target, &r)) {
+        run.error = "window " + name + " went away before it was mapped";
+        return run;
+    }
+    if (r.right <= r.left || r.bottom <= r.top) {
+        run.error = "window " + name + " has an empty rectangle";
+        return run;
+    }
+    ProbeChannel channel;
+    MapEnd end = RunMapProbes(channel, target, r);
+    if (end == MAP_TARGET_GONE) {
+        run.error = "window " + name + " went away while it was mapped";
+        return run;
+    }
+    if (end == MAP_TARGET_SILENT) {
+        run.error = "window " + name + " does not answer WM_NCHITTEST";
+        return run;
+    }
+    HitMapModel model;
+    model.Reset(r.right - r.left, r.bottom - r.top);
+    for (const MapProbe& p : channel.ready)
+        model.Apply(p);
+    CaptionButtons buttons = ReadCaptionButtons(target);
+    std::vector<std::string> checks = MapCheckLines(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE));
+    std::string grid = MapGridText(model);
+    std::vector<unsigned char> bitmap = MapBitmapFile(model, MAP_VIEW_OWN);
+    std::vector<std::pair<std::string, std::string>> files = {
+        {command.out, std::string(bitmap.begin(), bitmap.end())}};
+    if (!command.legend.empty())
+        files.push_back({command.legend, MapLegendText(target, model, MAP_VIEW_OWN, checks) + "\r\n"});
+    if (!command.grid.empty())
+        files.push_back({command.grid, grid});
+    if (!WriteFilesWhole(files, &run.error))
+        return run;
+    char size[48];
+    wsprintfA(size, " (%d x %d)", model.width, model.height);
+    if (command.expect.empty()) {
+        run.lines.push_back("mapped " + name + size + " into " + Quoted(command.out));
+        run.exitCode = MAP_RUN_DONE;
+        return run;
+    }
+    GridDifference d = CompareGrids(stored, grid);
+    if (d.rows == 0) {
+        run.lines.push_back("mapped " + name + size + ": the grid equals " + Quoted(command.expect));
+        run.exitCode = MAP_RUN_DONE;
+        return run;
+    }
+    run.lines = d.lines;
+    char count[64];
+    wsprintfA(count, d.rows == 1 ? "%d row differs from " : "%d rows differ from ", d.rows);
+    run.lines.push_back(count + Quoted(command.expect));
+    run.exitCode = MAP_RUN_DIFFERS;
+    return run;
+}
+
+int RunCommandLine(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    MapCommand command;
+    MapRun run;
+    if (ParseMapCommand(args, &command, &run.error))
+        run = RunMapCommand(command);
+    for (const std::string& line : run.lines)
+        WriteLine(StreamHandle(STD_OUTPUT_HANDLE), line);
+    if (run.exitCode == MAP_RUN_FAILED)
+        WriteLine(StreamHandle(STD_ERROR_HANDLE), "hitscope: " + run.error);
+    return run.exitCode;
+}

@@ -1,0 +1,51 @@
+// The map from a command line, for build scripts:
+//
+//   hitscope.exe /map WINDOW /out FILE.bmp [/legend FILE.txt] [/grid FILE.txt] [/expect FILE.txt]
+//
+// WINDOW is a handle (0x...), class=NAME or title=TEXT (the one visible top-level window with
+// that class, compared without regard to case, or with exactly that title). The map is asked
+// as the map window asks it; the picture is written as a 32-bit BMP, the legend and the grid as
+// text. /expect compares the grid with a stored one. Exit codes: 0 done (and the grid equals
+// the stored one), 1 the grid differs (the differing rows are printed, at most 20, and their
+// count), 2 bad arguments, no such window, a window that does not answer or goes away, a file
+// that cannot be read or written; each failure prints one line naming what is wrong. Files are
+// written whole or not at all. No window is opened.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum { MAP_RUN_DONE = 0, MAP_RUN_DIFFERS = 1, MAP_RUN_FAILED = 2 };
+
+extern const char* const kMapUsage;
+
+struct MapCommand {
+    std::string window, out, legend, grid, expect;
+};
+
+// Options in any order, each once, named with "/" or "-" in any case. False with a one-line
+// error (without the program's name) when the arguments are not a map command.
+bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, std::string* error);
+
+// The window WINDOW names, or nullptr with a one-line error; several matches are listed.
+HWND FindMapTarget(const std::string& spec, std::string* error);
+
+// Writes every file whole: each to a temporary file beside it first, then all renamed over
+// their names. On any failure no temporary file is left and no named file is touched by the
+// failing step; the error names the file and the system's reason.
+bool WriteFilesWhole(const std::vector<std::pair<std::string, std::string>>& files, std::string* error);
+
+struct MapRun {
+    int exitCode = MAP_RUN_FAILED;
+    std::vector<std::string> lines;  // for the standard output
+    std::string error;               // for the standard error when the run failed
+};
+// Runs a parsed command on this thread (which takes the messages sent to it meanwhile, so the
+// window may be one of its own).
+MapRun RunMapCommand(const MapCommand& command);
+
+// The whole command line after the program's name: parses, runs, prints (to the handles the
+// program was started with, else to the console of the program that started it) and returns
+// the exit code.
+int RunCommandLine(int argc, char** argv);

@@ -1,0 +1,128 @@
+#include "map/map_export.h"
+#include "inspect/hit_codes.h"
+#include "map/border_check.h"
+#include "map/hit_map.h"
+
+const char* const kGridTimes = "\xC3\x97";
+
+std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style)
+{
+    std::vector<std::string> lines;
+    if (buttons)
+        lines = CaptionButtonLines(*buttons, model);
+    for (const std::string& line : BorderLines(CheckBorders(model), style))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string MapLegendText(HWND target, const HitMapModel& model, MapView view, const std::vector<std::string>& checks)
+{
+    std::string text = LegendText(target, model, view);
+    for (const std::string& line : checks)
+        text += "\r\n" + line;
+    return text;
+}
+
+static std::string GridToken(const HitMapModel& model, int x, int y)
+{
+    size_t i = (size_t)y * model.width + x;
+    if (!model.covered[i])
+        return "unasked";
+    if (!model.answered[i])
+        return "noanswer";
+    char name[16];
+    HitCodeName(model.own[i], name, sizeof name);
+    return name;
+}
+
+std::string MapGridText(const HitMapModel& model)
+{
+    std::string text;
+    for (int y = 0; y < model.height; ++y) {
+        std::string run;
+        int count = 0;
+        for (int x = 0; x <= model.width; ++x) {
+            std::string token = x < model.width ? GridToken(model, x, y) : std::string();
+            if (count && token == run) {
+                ++count;
+                continue;
+            }
+            if (count) {
+                char n[16];
+                wsprintfA(n, "%d", count);
+                if (text.size() && text.back() != '\n')
+                    text += ' ';
+                text += run + kGridTimes + n;
+            }
+            run = token;
+            count = 1;
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::vector<unsigned char> MapBitmapFile(const HitMapModel& model, MapView view)
+{
+    const int w = model.width, h = model.height;
+    const DWORD pixels = (DWORD)w * h * 4;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + pixels;
+    info.biSize = sizeof info;
+    info.biWidth = w;
+    info.biHeight = h;  // bottom-up
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = pixels;
+    std::vector<unsigned char> bytes(file.bfSize);
+    memcpy(bytes.data(), &file, sizeof file);
+    memcpy(bytes.data() + sizeof file, &info, sizeof info);
+    DWORD* rows = (DWORD*)(bytes.data() + file.bfOffBits);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rows[(size_t)(h - 1 - y) * w + x] = model.PixelAt(view, x, y);
+    return bytes;
+}
+
+static std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+GridDifference CompareGrids(const std::string& stored, const std::string& now, int shown)
+{
+    GridDifference d;
+    std::vector<std::string> before = SplitLines(stored), after = SplitLines(now);
+    size_t rows = before.size() > after.size() ? before.size() : after.size();
+    for (size_t y = 0; y < rows; ++y) {
+        const char* missing = "(no such row)";
+        std::string a = y < before.size() ? before[y] : missing;
+        std::string b = y < after.size() ? after[y] : missing;
+        if (a == b)
+            continue;
+        if (d.rows++ >= shown)
+            continue;
+        char label[48];
+        wsprintfA(label, "row %d expected: ", (int)y);
+        d.lines.push_back(label + a);
+        wsprintfA(label, "row %d now:      ", (int)y);
+        d.lines.push_back(label + b);
+    }
+    return d;
+}

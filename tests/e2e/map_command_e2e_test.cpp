@@ -1,0 +1,265 @@
+// hitscope.exe /map from a script's side: another process's window (ht_target) mapped into a
+// BMP, a legend and a grid; a custom maximize button's share of the system's one and a planted
+// gap in the legend; the grid stable across runs and compared by /expect (0, then 1 after one
+// answer changes); every failure exits 2 with one line on the standard error and leaves no
+// file; a hung window ends the run within a bound; no window is opened.
+#include "e2e/inspector_process.h"
+#include "app/map_command.h"
+#include "map/caption_buttons.h"
+#include "map/map_export.h"
+#include "map/hit_map.h"
+#include <thread>
+
+namespace {
+
+struct CommandResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out, err;
+    DWORD ms = 0;
+    bool windowSeen = false;  // a top-level window of the process showed up while it ran
+};
+
+struct WindowOfProcess {
+    DWORD pid;
+    bool found;
+};
+BOOL CALLBACK FindWindowOfProcess(HWND w, LPARAM lp)
+{
+    WindowOfProcess* s = (WindowOfProcess*)lp;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == s->pid)
+        s->found = true;
+    return !s->found;
+}
+
+void ReadAll(HANDLE pipe, std::string* into)
+{
+    char chunk[4096];
+    DWORD got;
+    while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got)
+        into->append(chunk, got);
+}
+
+// Runs hitscope.exe with the arguments, its standard output and error caught, and waits for
+// its end while this thread's windows keep answering.
+CommandResult RunHitScope(const std::string& args)
+{
+    CommandResult r;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE outRead, outWrite, errRead, errWrite;
+    CreatePipe(&outRead, &outWrite, &inherit, 0);
+    CreatePipe(&errRead, &errWrite, &inherit, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    std::string line = "\"" + BesideExe("hitscope.exe") + "\" " + args;
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back(0);
+    PROCESS_INFORMATION pi = {};
+    DWORD start = GetTickCount();
+    BOOL started = CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << line;
+        CloseHandle(outRead);
+        CloseHandle(errRead);
+        return r;
+    }
+    std::thread outReader(ReadAll, outRead, &r.out), errReader(ReadAll, errRead, &r.err);
+    Await([&] {
+        WindowOfProcess search = {pi.dwProcessId, false};
+        EnumWindows(FindWindowOfProcess, (LPARAM)&search);
+        r.windowSeen = r.windowSeen || search.found;
+        return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+    }, 120000);
+    r.ms = GetTickCount() - start;
+    GetExitCodeProcess(pi.hProcess, &r.exitCode);
+    outReader.join();
+    errReader.join();
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return r;
+}
+
+std::string Hex(HWND w)
+{
+    char text[24];
+    wsprintfA(text, "0x%08lX", (DWORD)(UINT_PTR)w);
+    return text;
+}
+
+// Adds an answer area to ht_target while it runs.
+void PlantArea(HWND target, RECT r, int code)
+{
+    int v[5] = {(int)r.left, (int)r.top, (int)r.right, (int)r.bottom, code};
+    COPYDATASTRUCT data = {0x41524541, sizeof v, v};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(target, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, 2000, &result);
+    EXPECT_EQ(result, 1u);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+    std::vector<std::string> lines = Lines(text);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+// A window of another process with a custom maximize button over the left half of the system's
+// one and a one-pixel gap in its top border: the BMP holds its answers' colours, the legend the
+// button's share, the snap layouts sentence and the gap; the grid is the same on a second run
+// and /expect finds it so, then finds the rows an added answer moved.
+TEST(E2eMapCommand, MapOfAnotherProcessesWindowAndExpect)
+{
+    const int w = 200, h = 150;
+    ForeignTarget target("--rect 640 400 200 150");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    CaptionButtons system = ReadCaptionButtons(win);
+    ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
+    if (RunningOnWine()) {
+        EXPECT_EQ(system.source, CAPTION_COMPUTED) << WineDifference::kForeignTitleBarInfo;
+    }
+    const RECT max = system.rect[CAPTION_MAXIMIZE];
+    const int half = (max.right - max.left) / 2, rows = max.bottom - max.top;
+    PlantArea(win, RECT{max.left + half, max.top, max.right, max.bottom}, HTCAPTION);
+    PlantArea(win, RECT{max.left, max.top, max.left + half, max.bottom}, HTMAXBUTTON);
+    PlantArea(win, RECT{50, 0, 51, 1}, HTCLIENT);
+
+    std::string dir = MakeTempDir("hitscope-map-e2e");
+    const std::string bmp = dir + "\\map.bmp", legend = dir + "\\legend.txt", grid = dir + "\\grid.txt";
+    CommandResult r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\" /legend \"" + legend + "\" /grid \"" +
+                                  grid + "\"");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "mapped " + Hex(win) + " (200 x 150) into \"" + bmp + "\"\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(r.windowSeen);
+
+    std::string text = ReadWholeFile(legend);
+    char maxLine[160];
+    wsprintfA(maxLine, "  maximize [%ld, %ld, %ld, %ld]  HTMAXBUTTON on %d of %d points (50%%), outside it on 0",
+              max.left, max.top, max.right, max.bottom, half * rows, 2 * half * rows);
+    EXPECT_TRUE(HasLine(text, maxLine)) << text;
+    EXPECT_TRUE(HasLine(text, "snap layouts: reachable on 50% of the maximize button")) << text;
+    EXPECT_TRUE(HasLine(text, std::string("caption buttons, ") + kCaptionSourceNames[system.source] + ":")) << text;
+    bool gap = false;
+    for (const std::string& line : Lines(text))
+        gap = gap || (line.find("  top ") == 0 && line.find("gaps 1: (50, 0)") != std::string::npos);
+    EXPECT_TRUE(gap) << text;
+
+    // The picture and the grid's rows against the window's answers, asked from here.
+    RECT wr;
+    GetWindowRect(win, &wr);
+    std::string picture = ReadWholeFile(bmp);
+    ASSERT_EQ(picture.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + (size_t)w * h * 4);
+    const DWORD* pixels = (const DWORD*)(picture.data() + sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
+    std::vector<std::string> gridRows = Lines(ReadWholeFile(grid));
+    ASSERT_EQ(gridRows.size(), (size_t)h);
+    for (int y : {0, (int)max.top + 2, 75, h - 1}) {
+        HitMapModel row;
+        row.Reset(w, 1);
+        int wrong = 0;
+        for (int x = 0; x < w; ++x) {
+            int code = (int)SentHitTest(win, POINT{wr.left + x, wr.top + y});
+            row.Apply(MapProbe{x, 0, 1, code, 0, true});
+            wrong += pixels[(size_t)(h - 1 - y) * w + x] != MapSlotPixel(MapCodeSlot(code));
+        }
+        EXPECT_EQ(wrong, 0) << "row " << y;
+        std::string expectedRow = MapGridText(row);
+        EXPECT_EQ(gridRows[y] + "\r\n", expectedRow) << "row " << y;
+    }
+
+    const std::string again = dir + "\\again.txt";
+    r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\" /grid \"" + again + "\" /expect \"" + grid + "\"");
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(grid));
+    EXPECT_EQ(r.out, "mapped " + Hex(win) + " (200 x 150): the grid equals \"" + grid + "\"\r\n");
+
+    PlantArea(win, RECT{60, 60, 80, 80}, HTCAPTION);
+    r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\" /expect \"" + grid + "\"");
+    EXPECT_EQ(r.exitCode, 1u) << r.err;
+    std::vector<std::string> out = Lines(r.out);
+    ASSERT_EQ(out.size(), 41u) << r.out;
+    EXPECT_EQ(out[0].find("row 60 expected: "), 0u);
+    EXPECT_EQ(out[1].find("row 60 now:      "), 0u);
+    EXPECT_NE(out[1].find("HTCAPTION" + std::string(kGridTimes) + "20"), std::string::npos);
+    EXPECT_EQ(out[40], "20 rows differ from \"" + grid + "\"");
+    RemoveTempDir(dir);
+}
+
+// Each failure: exit 2, one line on the standard error naming what is wrong, nothing on the
+// standard output, no file left in the folder (a map whose legend cannot be written leaves
+// no picture either).
+TEST(E2eMapCommand, FailuresExitTwoWithOneLineAndNoFile)
+{
+    ForeignTarget target("--rect 700 420 60 40", "ht_target_map_small");
+    ASSERT_NE(target.window(), nullptr);
+    std::string dir = MakeTempDir("hitscope-map-e2e");
+    const std::string out = dir + "\\map.bmp", missing = dir + "\\missing\\legend.txt";
+    const struct {
+        std::string args, error;
+    } cases[] = {
+        {"/map", "hitscope: /map needs a value (usage: " + std::string(kMapUsage) + ")"},
+        {"/map 0x1 /out a.bmp /colour red", "hitscope: unknown argument \"/colour\" (usage: " + std::string(kMapUsage) + ")"},
+        {"/map 0xFFFFFFF0 /out \"" + out + "\"", "hitscope: no window has the handle 0xFFFFFFF0"},
+        {"/map class=NoSuchClassAnywhere /out \"" + out + "\"",
+         "hitscope: no visible top-level window has the class \"NoSuchClassAnywhere\""},
+        {"/map title=ht_target_map_small /out \"" + out + "\" /expect \"" + dir + "\\none.txt\"",
+         "hitscope: cannot read \"" + dir + "\\none.txt\": "},
+        {"/map title=ht_target_map_small /out \"" + out + "\" /legend \"" + missing + "\"",
+         "hitscope: cannot write \"" + missing + "\": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        CommandResult r = RunHitScope(c.args);
+        EXPECT_EQ(r.exitCode, 2u);
+        EXPECT_EQ(r.out, "");
+        std::vector<std::string> err = Lines(r.err);
+        ASSERT_EQ(err.size(), 1u) << r.err;
+        EXPECT_EQ(err[0].substr(0, c.error.size()), c.error);
+        EXPECT_TRUE(FilesIn(dir).empty());
+        EXPECT_FALSE(r.windowSeen);
+    }
+    RemoveTempDir(dir);
+}
+
+// A window that stops answering ends the run with exit 2 within about a second, without a
+// window of HitScope's own showing up meanwhile.
+TEST(E2eMapCommand, HungWindowEndsTheRunWithinABound)
+{
+    ForeignTarget target("--rect 700 420 120 90", "ht_target_map_hung");
+    ASSERT_NE(target.window(), nullptr);
+    target.Hang();
+    std::string dir = MakeTempDir("hitscope-map-e2e");
+    CommandResult r = RunHitScope("/map title=ht_target_map_hung /out \"" + dir + "\\map.bmp\"");
+    EXPECT_EQ(r.exitCode, 2u);
+    EXPECT_EQ(r.err, "hitscope: window " + Hex(target.window()) + " does not answer WM_NCHITTEST\r\n");
+    EXPECT_LT(r.ms, 3000u) << "process start included";
+    EXPECT_FALSE(r.windowSeen);
+    EXPECT_TRUE(FilesIn(dir).empty());
+    RemoveTempDir(dir);
+}

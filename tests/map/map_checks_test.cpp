@@ -1,0 +1,416 @@
+// What the map says beyond the colours: where the system puts the caption buttons (computed
+// from the styles against DefWindowProcA's own answers, or the window's WM_GETTITLEBARINFOEX
+// answer), how much of each button's face answers its code, the snap layouts sentence, the
+// resize borders' thickness and gaps; and the map as files (grid, BMP) and grids compared.
+#include "support/support.h"
+#include "map/border_check.h"
+#include "map/caption_buttons.h"
+#include "map/map_export.h"
+#include "map/hit_map.h"
+#include "win/geometry.h"
+#include <functional>
+
+namespace {
+
+const int NOT_ANSWERED = NO_OWN_ANSWER;
+
+// A whole map whose own answers come from a function (NOT_ANSWERED: no answer).
+HitMapModel ModelFrom(int w, int h, const std::function<int(int, int)>& own)
+{
+    HitMapModel m;
+    m.Reset(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int code = own(x, y);
+            m.Apply(MapProbe{x, y, 1, code == NOT_ANSWERED ? 0 : code, HTNOWHERE, code != NOT_ANSWERED});
+        }
+    return m;
+}
+
+std::string RectText(const RECT& r)
+{
+    return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + "]";
+}
+
+// Where DefWindowProcA answers code among the top rows of w: the points' count and bounds.
+struct Found {
+    int count = 0;
+    RECT bounds = {1 << 20, 1 << 20, -1, -1};
+};
+Found DefaultAnswers(HWND w, int code, int rows)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    Found f;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < r.right - r.left; ++x)
+            if (DefWindowProcA(w, WM_NCHITTEST, 0, PackPoint(r.left + x, r.top + y)) == code) {
+                ++f.count;
+                f.bounds.left = std::min<LONG>(f.bounds.left, x);
+                f.bounds.top = std::min<LONG>(f.bounds.top, y);
+                f.bounds.right = std::max<LONG>(f.bounds.right, x + 1);
+                f.bounds.bottom = std::max<LONG>(f.bounds.bottom, y + 1);
+            }
+    return f;
+}
+
+// Answers WM_GETTITLEBARINFOEX from the window's "tbi" property, a TITLEBARINFOEX in window
+// coordinates; without it, swallows the message and fills nothing.
+LRESULT CALLBACK AnswersTitleBarInfo(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    WNDPROC next = (WNDPROC)GetPropA(w, "tbi.next");
+    if (msg == WM_GETTITLEBARINFOEX) {
+        const TITLEBARINFOEX* answer = (const TITLEBARINFOEX*)GetPropA(w, "tbi");
+        if (!answer)
+            return 0;
+        RECT r;
+        GetWindowRect(w, &r);
+        TITLEBARINFOEX* info = (TITLEBARINFOEX*)lp;
+        *info = *answer;
+        for (RECT& b : info->rgrect)
+            OffsetRect(&b, r.left, r.top);
+        return 1;
+    }
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(w, "tbi");
+        RemovePropA(w, "tbi.next");
+    }
+    return CallWindowProcA(next, w, msg, wp, lp);
+}
+
+// Three buttons of a 260 x 60 window, given rather than computed so that the lines are known.
+CaptionButtons GivenButtons()
+{
+    CaptionButtons b;
+    b.source = CAPTION_COMPUTED;
+    b.present[CAPTION_MINIMIZE] = b.present[CAPTION_MAXIMIZE] = b.present[CAPTION_CLOSE] = true;
+    b.rect[CAPTION_MINIMIZE] = RECT{200, 4, 218, 22};
+    b.rect[CAPTION_MAXIMIZE] = RECT{218, 4, 236, 22};
+    b.rect[CAPTION_CLOSE] = RECT{236, 4, 254, 22};
+    return b;
+}
+
+}  // namespace
+
+// ---- caption buttons ----
+
+// The computed rectangles are exactly the points where DefWindowProcA answers each button's
+// code, for a table of styles; a button the styles do not give is answered nowhere.
+TEST(CaptionButtons, ComputedLayoutEqualsTheDefaultAnswers)
+{
+    if (!RunningOnWine())
+        GTEST_SKIP() << WineDifference::kClassicCaptionLayout;
+    struct Case {
+        const char* what;
+        DWORD style, exStyle;
+        bool min, max, close;
+    } cases[] = {
+        {"overlapped window", WS_OVERLAPPEDWINDOW, 0, true, true, true},
+        {"caption and system menu", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, false, false, true},
+        {"maximize box alone", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, 0, true, true, true},
+        {"modal dialog frame", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_DLGMODALFRAME, true, true,
+         true},
+        {"tool window", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW, false, false, true},
+        {"sizing popup without caption", WS_POPUP | WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX, 0, false, false,
+         false},
+    };
+    const int w = 160, h = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedWindowDef def;
+        def.style = c.style | WS_VISIBLE;
+        def.exStyle = c.exStyle;
+        def.x = 620;
+        def.y = 420;
+        def.width = w;
+        def.height = h;
+        HWND win = CreateScripted(def);
+        ASSERT_NE(win, nullptr);
+        CaptionButtons computed = ComputeCaptionButtons(c.style, c.exStyle, w, h);
+        EXPECT_EQ(computed.source, CAPTION_COMPUTED);
+        const bool expected[] = {c.min, c.max, c.close};
+        for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
+            SCOPED_TRACE(kCaptionButtons[b].name);
+            EXPECT_EQ(computed.present[b], expected[b]);
+            Found f = DefaultAnswers(win, kCaptionButtons[b].code, 30);
+            if (!expected[b]) {
+                EXPECT_EQ(f.count, 0);
+                continue;
+            }
+            const RECT& r = computed.rect[b];
+            EXPECT_EQ(RectText(f.bounds), RectText(r));
+            EXPECT_EQ(f.count, (r.right - r.left) * (r.bottom - r.top));
+        }
+        // Under Wine DefWindowProcA fills no TITLEBARINFOEX: reading falls back to the layout.
+        CaptionButtons read = ReadCaptionButtons(win);
+        EXPECT_EQ(read.source, CAPTION_COMPUTED);
+        for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
+            EXPECT_EQ(RectText(read.rect[b]), RectText(computed.rect[b]));
+        DestroyWindow(win);
+    }
+}
+
+// A window that answers WM_GETTITLEBARINFOEX itself (as custom title bars do for snap layouts):
+// its rectangles win, converted to window coordinates, an invisible button is absent. One that
+// swallows the message without filling anything gets the computed layout.
+TEST(CaptionButtons, TheWindowsOwnTitleBarInfoWins)
+{
+    ScriptedWindowDef def;
+    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    def.x = 600;
+    def.y = 400;
+    def.width = 300;
+    def.height = 120;
+    HWND win = CreateScripted(def);
+    ASSERT_NE(win, nullptr);
+    SetPropA(win, "tbi.next", (HANDLE)SetWindowLongPtrA(win, GWLP_WNDPROC, (LONG_PTR)AnswersTitleBarInfo));
+
+    CaptionButtons read = ReadCaptionButtons(win);
+    EXPECT_EQ(read.source, CAPTION_COMPUTED) << "a window that fills nothing";
+    CaptionButtons computed = ComputeCaptionButtons(WS_OVERLAPPEDWINDOW, 0, 300, 120);
+    for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
+        EXPECT_EQ(RectText(read.rect[b]), RectText(computed.rect[b]));
+
+    TITLEBARINFOEX answer = {};
+    answer.cbSize = sizeof answer;
+    answer.rgstate[2] = STATE_SYSTEM_INVISIBLE;
+    answer.rgrect[2] = RECT{150, 0, 196, 32};
+    answer.rgrect[3] = RECT{196, 0, 250, 32};
+    answer.rgrect[5] = RECT{250, 0, 300, 32};
+    SetPropA(win, "tbi", &answer);
+    read = ReadCaptionButtons(win);
+    EXPECT_EQ(read.source, CAPTION_FROM_TITLEBARINFOEX);
+    EXPECT_FALSE(read.present[CAPTION_MINIMIZE]);
+    EXPECT_TRUE(read.present[CAPTION_MAXIMIZE]);
+    EXPECT_TRUE(read.present[CAPTION_CLOSE]);
+    EXPECT_EQ(RectText(read.rect[CAPTION_MAXIMIZE]), "[196, 0, 250, 32]");
+    EXPECT_EQ(RectText(read.rect[CAPTION_CLOSE]), "[250, 0, 300, 32]");
+    RemovePropA(win, "tbi");
+    DestroyWindow(win);
+}
+
+TEST(CaptionButtons, PercentagesKeepZeroAndWholeExact)
+{
+    const struct {
+        int part, whole, percent;
+    } cases[] = {{0, 324, 0}, {1, 324, 1}, {162, 324, 50}, {323, 324, 99}, {324, 324, 100},
+                 {1, 100000, 1}, {99999, 100000, 99}, {5, 0, 0}, {33, 100, 33}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PartPercent(c.part, c.whole), c.percent) << c.part << " of " << c.whole;
+}
+
+// A custom maximize button over the left half of the system's one and 10 columns beyond it:
+// the line counts both, the snap layouts sentence says 50%.
+TEST(CaptionButtons, LinesCountEachFaceAndSaySnapLayoutsReach)
+{
+    const CaptionButtons buttons = GivenButtons();
+    auto own = [](int x, int y) {
+        if (y >= 4 && y < 22 && x >= 208 && x < 227)
+            return HTMAXBUTTON;  // 218..226: 9 of the system button's 18 columns
+        if (y >= 4 && y < 22 && x >= 236 && x < 254)
+            return HTCLOSE;
+        return y < 22 ? HTCAPTION : HTCLIENT;
+    };
+    HitMapModel model = ModelFrom(260, 60, own);
+    std::vector<std::string> expected = {
+        "caption buttons, computed from the styles and metrics:",
+        "  minimize [200, 4, 218, 22]  HTMINBUTTON on 0 of 324 points (0%), outside it on 0",
+        "  maximize [218, 4, 236, 22]  HTMAXBUTTON on 162 of 324 points (50%), outside it on 180",
+        "  close    [236, 4, 254, 22]  HTCLOSE on 324 of 324 points (100%), outside it on 0",
+        "snap layouts: reachable on 50% of the maximize button",
+    };
+    EXPECT_EQ(CaptionButtonLines(buttons, model), expected);
+
+    CaptionButtons read = buttons;
+    read.source = CAPTION_FROM_TITLEBARINFOEX;
+    EXPECT_EQ(CaptionButtonLines(read, model)[0], "caption buttons, from WM_GETTITLEBARINFOEX:");
+}
+
+// The snap layouts sentence where no point answers HTMAXBUTTON, and where the system puts no
+// maximize button at all; a single point of the face shows as 1%.
+TEST(CaptionButtons, SnapLayoutsSentenceInEveryCase)
+{
+    struct Case {
+        const char* what;
+        bool systemMax;
+        std::function<int(int, int)> own;
+        const char* maxLine;
+        const char* snap;
+    } cases[] = {
+        {"caption everywhere", true, [](int, int y) { return y < 22 ? HTCAPTION : HTCLIENT; },
+         "  maximize [218, 4, 236, 22]  HTMAXBUTTON on 0 of 324 points (0%), outside it on 0",
+         "snap layouts: none: no point answers HTMAXBUTTON"},
+        {"one point of the face", true, [](int x, int y) { return x == 220 && y == 10 ? HTMAXBUTTON : HTCAPTION; },
+         "  maximize [218, 4, 236, 22]  HTMAXBUTTON on 1 of 324 points (1%), outside it on 0",
+         "snap layouts: reachable on 1% of the maximize button"},
+        {"a button but no system one", false,
+         [](int x, int y) { return x < 20 && y < 20 ? HTMAXBUTTON : HTCLIENT; },
+         "  maximize no system button here;  HTMAXBUTTON on 400 points",
+         "snap layouts: none: the system puts no maximize button here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptionButtons buttons = GivenButtons();
+        buttons.present[CAPTION_MAXIMIZE] = c.systemMax;
+        std::vector<std::string> lines = CaptionButtonLines(buttons, ModelFrom(260, 60, c.own));
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[2], c.maxLine);
+        EXPECT_EQ(lines[4], c.snap);
+    }
+}
+
+// ---- resize borders ----
+
+namespace {
+
+// A 100 x 80 frame as DefWindowProcA draws a sizing border: 4 pixels, corners reaching 12
+// along each edge, a caption below the top border, the client inside.
+int Frame(int x, int y)
+{
+    const int w = 100, h = 80, b = 4, c = 12;
+    bool left = x < b, right = x >= w - b, top = y < b, bottom = y >= h - b;
+    if ((top && x < c) || (left && y < c))
+        return HTTOPLEFT;
+    if ((top && x >= w - c) || (right && y < c))
+        return HTTOPRIGHT;
+    if ((bottom && x < c) || (left && y >= h - c))
+        return HTBOTTOMLEFT;
+    if ((bottom && x >= w - c) || (right && y >= h - c))
+        return HTBOTTOMRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    return y < 22 ? HTCAPTION : HTCLIENT;
+}
+
+const char* const kIntactFrame[] = {
+    "resize borders (thickness inward from the edge; gaps: points of the outer ring with another answer):",
+    "  left         HTLEFT        thickness 4..4  gaps 0",
+    "  top          HTTOP         thickness 4..4  gaps 0",
+    "  right        HTRIGHT       thickness 4..4  gaps 0",
+    "  bottom       HTBOTTOM      thickness 4..4  gaps 0",
+    "  top-left     HTTOPLEFT     reach 12 along the top, 12 along the left;  thickness 4..12  gaps 0",
+    "  top-right    HTTOPRIGHT    reach 12 along the top, 12 along the right;  thickness 4..12  gaps 0",
+    "  bottom-left  HTBOTTOMLEFT  reach 12 along the bottom, 12 along the left;  thickness 4..12  gaps 0",
+    "  bottom-right HTBOTTOMRIGHT reach 12 along the bottom, 12 along the right;  thickness 4..12  gaps 0",
+};
+
+}  // namespace
+
+// An intact frame, then one fault at a time: the line of the zone it hits changes, and only it.
+TEST(BorderCheck, ThicknessAndGapsPerEdgeAndCorner)
+{
+    std::vector<std::string> intact(std::begin(kIntactFrame), std::end(kIntactFrame));
+    EXPECT_EQ(BorderLines(CheckBorders(ModelFrom(100, 80, Frame)), WS_OVERLAPPEDWINDOW), intact);
+
+    struct Case {
+        const char* what;
+        std::function<int(int, int)> own;
+        int line;  // the line that changes
+        const char* text;
+    } cases[] = {
+        {"a planted one-pixel gap", [](int x, int y) { return x == 40 && y == 0 ? HTCLIENT : Frame(x, y); }, 2,
+         "  top          HTTOP         thickness 0..4  gaps 1: (40, 0)"},
+        {"a thinner stretch", [](int x, int y) { return x == 3 && y >= 30 && y < 40 ? HTCLIENT : Frame(x, y); }, 1,
+         "  left         HTLEFT        thickness 3..4  gaps 0"},
+        {"a caption over the top edge", [](int x, int y) { return y < 4 && x >= 20 && x < 80 ? HTCAPTION : Frame(x, y); },
+         2, "  top          HTTOP         thickness 0..4  gaps 60: (20, 0) (21, 0) (22, 0) (23, 0) (24, 0) ..."},
+        {"a corner point answering its edge",
+         [](int x, int y) { return x == 99 && y == 79 ? HTRIGHT : Frame(x, y); }, 8,
+         "  bottom-right HTBOTTOMRIGHT reach 12 along the bottom, 12 along the right;  thickness 0..12  gaps 1: (99, 79)"},
+        {"a corner answered nowhere",
+         [](int x, int y) { return Frame(x, y) == HTTOPLEFT ? (y < 4 ? HTTOP : HTLEFT) : Frame(x, y); }, 5,
+         "  top-left     HTTOPLEFT     reach 0 along the top, 0 along the left;  thickness 0..0  gaps 1: (0, 0)"},
+        {"points that gave no answer",
+         [](int x, int y) { return x == 0 && (y == 50 || y == 51) ? NOT_ANSWERED : Frame(x, y); }, 1,
+         "  left         HTLEFT        thickness 0..4  gaps 2: (0, 50) (0, 51)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = BorderLines(CheckBorders(ModelFrom(100, 80, c.own)), WS_OVERLAPPEDWINDOW);
+        std::vector<std::string> expected = intact;
+        expected[c.line] = c.text;
+        // Without the corner its edges run on to the corner point, which stays the corner's;
+        // the top border's rows there answer HTTOP, gaps of the left edge.
+        if (std::string(c.what) == "a corner answered nowhere")
+            expected[1] = "  left         HTLEFT        thickness 0..4  gaps 3: (0, 1) (0, 2) (0, 3)";
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+// A window that answers no sizing code gets one line, which names WS_THICKFRAME when the
+// window has it all the same.
+TEST(BorderCheck, NoSizingCodeIsOneLine)
+{
+    HitMapModel model = ModelFrom(60, 40, [](int, int y) { return y < 20 ? HTCAPTION : HTCLIENT; });
+    EXPECT_FALSE(CheckBorders(model).answersSizing);
+    EXPECT_EQ(BorderLines(CheckBorders(model), WS_POPUP),
+              std::vector<std::string>{"resize borders: none: no point answers a sizing code"});
+    EXPECT_EQ(BorderLines(CheckBorders(model), WS_OVERLAPPEDWINDOW),
+              std::vector<std::string>{"resize borders: none: no point answers a sizing code (the window has WS_THICKFRAME)"});
+}
+
+// ---- the map as files ----
+
+// One line per pixel row of run-length pairs; unanswered and unasked points have words of
+// their own, unnamed codes their value.
+TEST(MapExport, GridIsRunLengthPairsPerRow)
+{
+    HitMapModel model = ModelFrom(6, 3, [](int x, int y) {
+        if (y == 0) return x < 2 ? HTTOPLEFT : HTTOP;
+        if (y == 1) return x == 5 ? NOT_ANSWERED : 77;
+        return HTCLIENT;
+    });
+    const std::string t = kGridTimes;
+    EXPECT_EQ(MapGridText(model), "HTTOPLEFT" + t + "2 HTTOP" + t + "4\r\n77" + t + "5 noanswer" + t + "1\r\nHTCLIENT" +
+                                      t + "6\r\n");
+    HitMapModel partial;
+    partial.Reset(4, 1);
+    partial.Apply(MapProbe{0, 0, 2, HTCAPTION, 0, true});
+    EXPECT_EQ(MapGridText(partial), "HTCAPTION" + t + "2 unasked" + t + "2\r\n");
+}
+
+// Rows that differ, at most `shown` of them printed (stored row, then the row now), CR LF and
+// LF alike, rows missing on either side counted.
+TEST(MapExport, GridComparison)
+{
+    EXPECT_EQ(CompareGrids("a\r\nb\r\n", "a\nb\n").rows, 0);
+    GridDifference one = CompareGrids("a\r\nb\r\nc\r\n", "a\r\nB\r\nc\r\n");
+    EXPECT_EQ(one.rows, 1);
+    EXPECT_EQ(one.lines, (std::vector<std::string>{"row 1 expected: b", "row 1 now:      B"}));
+    GridDifference longer = CompareGrids("a\r\n", "a\r\nb\r\n");
+    EXPECT_EQ(longer.rows, 1);
+    EXPECT_EQ(longer.lines[0], "row 1 expected: (no such row)");
+    std::string before, after;
+    for (int i = 0; i < 30; ++i) {
+        before += "x" + std::to_string(i) + "\r\n";
+        after += "y" + std::to_string(i) + "\r\n";
+    }
+    GridDifference many = CompareGrids(before, after);
+    EXPECT_EQ(many.rows, 30);
+    EXPECT_EQ(many.lines.size(), 2u * GRID_ROWS_SHOWN);
+    EXPECT_EQ(many.lines.back(), "row 19 now:      y19");
+}
+
+// A 32-bit bottom-up BMP whose pixels are the map window's colours point by point.
+TEST(MapExport, BitmapFileHoldsTheViewsColours)
+{
+    HitMapModel model = ModelFrom(5, 3, [](int x, int y) { return y == 0 ? HTCAPTION : x == 4 ? HTRIGHT : HTCLIENT; });
+    std::vector<unsigned char> file = MapBitmapFile(model, MAP_VIEW_OWN);
+    ASSERT_EQ(file.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + 5 * 3 * 4);
+    const BITMAPFILEHEADER* head = (const BITMAPFILEHEADER*)file.data();
+    const BITMAPINFOHEADER* info = (const BITMAPINFOHEADER*)(file.data() + sizeof *head);
+    EXPECT_EQ(head->bfType, 0x4D42);
+    EXPECT_EQ(head->bfSize, file.size());
+    EXPECT_EQ(info->biWidth, 5);
+    EXPECT_EQ(info->biHeight, 3);
+    EXPECT_EQ(info->biBitCount, 32);
+    const DWORD* rows = (const DWORD*)(file.data() + head->bfOffBits);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(rows[(2 - y) * 5 + x], model.PixelAt(MAP_VIEW_OWN, x, y)) << x << ", " << y;
+    EXPECT_EQ(rows[2 * 5 + 0], MapSlotPixel(MapCodeSlot(HTCAPTION)));
+    EXPECT_EQ(rows[0 * 5 + 4], MapSlotPixel(MapCodeSlot(HTRIGHT)));
+}
