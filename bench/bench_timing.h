@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 
 inline double NowMs()
 {

@@ -5,8 +5,8 @@
 // until the coarse grid of a 400 x 300 window of another process (ht_target.exe, beside this
 // program) is painted: the goal is under 1 s.
 #include "bench_timing.h"
-#include "table/hit_map.h"
-#include "table/map_window.h"
+#include "map/hit_map.h"
+#include "map/map_window.h"
 #include "bench_windows.h"
 #include "win/geometry.h"
 #include <windows.h>

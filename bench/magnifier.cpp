@@ -5,7 +5,7 @@
 #include "bench_timing.h"
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/window_tree.h"
 #include "lab/lab_window.h"
 #include "lab/magnifier.h"

@@ -3,7 +3,7 @@
 // with the same Esc poll after each row. The target, a window of this process, answers
 // nothing rare, so the search walks every point and ends with its beep.
 #include "bench_timing.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "table/rare_search.h"
 #include "win/geometry.h"
 #include <windows.h>

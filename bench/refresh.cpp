@@ -9,8 +9,8 @@
 //   bench_refresh.exe [rest seconds]      (default 5; the figures in the notes are for 30)
 #include "bench_timing.h"
 #include "app/startup.h"
-#include "app/state.h"
-#include "inspect/refresh.h"
+#include "model/state.h"
+#include "app/refresh.h"
 #include "inspect/report.h"
 #include "inspect/window_tree.h"
 #include <windows.h>

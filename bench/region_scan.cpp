@@ -5,7 +5,7 @@
 // of a 100 x 60 window of another process (ht_target.exe, beside this program).
 #include "bench_timing.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "table/region_scan.h"
 #include "bench_windows.h"
 #include "win/geometry.h"

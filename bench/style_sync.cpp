@@ -5,7 +5,7 @@
 //
 //   bench_style_sync.exe
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "bench_timing.h"
 #include "styles/style_bits.h"
 #include "styles/style_boxes.h"

@@ -6,7 +6,7 @@
 // lines into a memory DC, against clearing the same DC.
 #include "bench_timing.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "table/table_paint.h"
 #include "win/gdi.h"
 #include "win/geometry.h"

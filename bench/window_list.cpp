@@ -5,7 +5,7 @@
 // The benchmark adds 5,000 windows of its own: hidden top-level windows with children and
 // grandchildren in the desktop tree, and message-only windows with children in the other.
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "winlist/window_list.h"
 #include "bench_timing.h"
 #include <windows.h>

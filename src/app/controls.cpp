@@ -1,5 +1,5 @@
 #include "app/controls.h"
-#include "app/state.h"
+#include "model/state.h"
 
 const char* const CheckBoxLabels[CHECKBOX_COUNT] = {
     "timer *", "sc-drag **", "ht-drag **", "lock *",

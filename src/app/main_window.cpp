@@ -2,12 +2,12 @@
 // (drag strip, command routing, control colours, lab refresh on a move, repaint on a size).
 #include "app/main_window.h"
 #include "app/controls.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/keys.h"
-#include "inspect/refresh.h"
+#include "app/refresh.h"
 #include "inspect/window_tree.h"
 #include "lab/magnifier.h"
-#include "styles/click_actions.h"
+#include "app/press_table.h"
 #include "styles/style_bits.h"
 #include "styles/style_boxes.h"
 #include "table/table_input.h"
@@ -155,7 +155,8 @@ static LRESULT MainWindow_OnCommand(HWND main, WPARAM wp, LPARAM lp)
     if (id >= ID_TIMERBOX && id <= ID_LASTSTYLE && code == BN_CLICKED) {
         MainWindow_OnCheckBoxCommand(main, id);
     } else if (id == ID_STORE && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
-        StoreCombo_OnHandleEntry(main, code);
+        if (HWND window = StoreCombo_OnHandleEntry(main, code))
+            LockOnWindow(main, window);
     } else if (id == ID_STORE && code == CBN_DROPDOWN) {
         StoreCombo_OnDropDown(main);
         return DefWindowProcA(main, WM_COMMAND, wp, lp);

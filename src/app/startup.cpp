@@ -1,8 +1,23 @@
 #include "app/startup.h"
+#include "app/locked_commands.h"
 #include "app/main_window.h"
-#include "app/state.h"
+#include "app/refresh.h"
+#include "model/state.h"
+#include "inspect/hit_codes.h"
 #include "lab/lab_window.h"
 #include "table/shape_window.h"
+#include "table/table_input.h"
+#include "winlist/window_list.h"
+
+void ResetInspectorState()
+{
+    ResetSharedState();
+    ResetRefreshKeys();
+    ResetHitCodes();
+    ResetCommandBox();
+    ResetLockedCommands();
+    ResetWindowList();
+}
 
 void CreateSharedFont()
 {

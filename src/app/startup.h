@@ -18,6 +18,10 @@ enum { NO_MAIN_WINDOW_EXIT = 3 };
 // NO_MAIN_WINDOW_EXIT.
 int RunMainWindow(HINSTANCE instance, int show);
 
+// Puts every global of the inspector back to its value at process start, through each owning
+// module's reset (tests start each case from here). Shared GDI objects are left alone.
+void ResetInspectorState();
+
 // The steps of a run, for tests that pump messages themselves.
 void CreateSharedFont();
 void RegisterInspectorClasses(HINSTANCE instance);   // sets RefreshMessage, WarningIcon

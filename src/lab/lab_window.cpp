@@ -2,7 +2,7 @@
 // right-button actions, the arrow-key move and size chords), the wheel, the white margin and
 // its painting, and the magnifier redraw on RefreshMessage.
 #include "lab/lab_window.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "lab/magnifier.h"

@@ -1,7 +1,7 @@
 // The magnifier below a lab window's status strip, and the broadcast that repaints it at every
 // refresh. One capture, one frame, one stretch per redraw; nothing kept between redraws.
 #include "lab/magnifier.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/keys.h"
 #include "inspect/window_tree.h"
 #include "lab/lab_window.h"

@@ -1,7 +1,7 @@
 // The bits behind the style boxes. Entry j belongs to box 2000 + j, whose label is
 // CheckBoxLabels[j + 3] (src/app/controls.cpp): keep the two tables in step.
 #include "styles/style_bits.h"
-#include "app/state.h"
+#include "model/state.h"
 
 static_assert(StyleBoxId(1) == ID_FIRSTSTYLE && StyleBoxId(STYLE_BOX_COUNT) == ID_LASTSTYLE,
               "the style boxes are the controls ID_FIRSTSTYLE..ID_LASTSTYLE");

@@ -2,7 +2,7 @@
 // the box's bits into TargetWindow. The window manager may refuse or adjust a bit; the sync
 // that follows the write shows what the window really took.
 #include "styles/style_boxes.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "styles/style_bits.h"
 #include "win/bounded_call.h"
 #include "win/window_system.h"

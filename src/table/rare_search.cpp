@@ -3,7 +3,7 @@
 // differs from RareCode. The find becomes RareCode and shows in row 0 before the search
 // returns; the cursor stays on it, so that the next search continues from there.
 #include "table/rare_search.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "table/table_input.h"

@@ -2,7 +2,7 @@
 // for WM_NCHITTEST; the runs of pixels answering the chosen code become one region, shown as
 // a shaped "HTShape" overlay laid over those pixels. RegionText keeps a one-line summary.
 #include "table/region_scan.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "inspect/report.h"

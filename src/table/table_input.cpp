@@ -3,7 +3,7 @@
 // the region scan's mode. The command box carries out a system command on a left press, and the
 // wheel steps CommandValue and RareCode or moves and sizes the table and the box.
 #include "table/table_input.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "table/table_paint.h"
 #include "win/geometry.h"

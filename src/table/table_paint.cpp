@@ -2,7 +2,7 @@
 // the drag strip, the command box and the help lines. One painter serves WM_PAINT,
 // WM_PRINTCLIENT and the tests, which paint into a memory DC and read pixels back.
 #include "table/table_paint.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "table/table_input.h"
 #include "win/gdi.h"

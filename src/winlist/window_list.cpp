@@ -1,9 +1,8 @@
 // The window list in the store combo: one entry per window ("handle  :  depth", the control
 // id as item data), rebuilt from the desktop and message-only trees; and the handle entry,
-// which locks on the window whose handle is chosen or typed.
+// which names the window whose handle is chosen or typed (the main window locks on it).
 #include "winlist/window_list.h"
-#include "app/state.h"
-#include "inspect/refresh.h"
+#include "model/state.h"
 #include "win/bounded_call.h"
 #include "win/feedback.h"
 #include "win/window_system.h"
@@ -45,15 +44,6 @@ int ReadTypedHandle(HWND combo, char* text, size_t size)
     // Room for eight characters and the zero, whatever the buffer could hold.
     WPARAM room = size < HANDLE_CHARS + 1 ? size : HANDLE_CHARS + 1;
     return (int)SendMessageA(combo, WM_GETTEXT, room, (LPARAM)text);
-}
-
-// Fix the window as F8 would: the refresh checks the lock box, lists, selects and reports it.
-void LockOnWindow(HWND main, HWND window)
-{
-    TargetWindow = window;
-    SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_UNCHECKED, 0);
-    RefreshCycle(main, 1);
-    SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_CHECKED, 0);
 }
 
 // The text names no window: drop its entry, if listed, and say so.
@@ -159,19 +149,19 @@ DWORD ParseHandle(const char* text)
     return value;
 }
 
-void StoreCombo_OnHandleEntry(HWND main, int notification)
+HWND StoreCombo_OnHandleEntry(HWND main, int notification)
 {
     HWND combo = StoreCombo(main);
     char text[LIST_ENTRY_SIZE] = "";
     int n = notification == CBN_SELCHANGE ? ReadSelectedEntry(combo, text, sizeof text)
                                           : ReadTypedHandle(combo, text, sizeof text);
     if (n < HANDLE_CHARS)
-        return;
+        return nullptr;
     HWND window = HandleFromValue(ParseHandle(text));
     if (IsWindow(window))
-        LockOnWindow(main, window);
-    else
-        ForgetStaleEntry(combo, text, notification);
+        return window;
+    ForgetStaleEntry(combo, text, notification);
+    return nullptr;
 }
 
 void StoreCombo_OnDropDown(HWND main)

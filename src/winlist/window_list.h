@@ -24,7 +24,9 @@ extern int ListCountTop;
 void ResetWindowList();
 
 // Store combo notifications and presses.
-void StoreCombo_OnHandleEntry(HWND main, int notification);
+// A chosen or typed handle: the window it names, for the caller to lock on; null when the text
+// is too short to name one, or names no window (its entry is then dropped, with a beep).
+HWND StoreCombo_OnHandleEntry(HWND main, int notification);
 void StoreCombo_OnDropDown(HWND main);
 LRESULT StoreCombo_OnRightPress(HWND main);
 LRESULT StoreCombo_OnMiddlePress(HWND main);

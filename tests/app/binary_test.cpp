@@ -2,7 +2,7 @@
 // project's version, it has an application icon, and the window classes still register none.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "exe_resources.h"
 #include "win/gdi.h"
 #include <cstdio>

@@ -2,8 +2,8 @@
 // lines, by CopyReportToClipboard and by a right press on the report static.
 #include "support/support.h"
 #include "running_hitscope.h"
-#include "app/clipboard.h"
-#include "app/state.h"
+#include "app/press_table.h"
+#include "model/state.h"
 #include "inspect/window_tree.h"
 #include "win/feedback.h"
 #include <thread>

@@ -1,7 +1,7 @@
 // Keyboard navigation among the controls, through the run's own message loop.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include <vector>
 
 namespace {

@@ -1,6 +1,6 @@
 // The main window and its 63 controls, as the user finds them at start.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include <string>
 #include <vector>
 

@@ -3,7 +3,7 @@
 // without a window.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A whole run of the inspector in process: the message loop, a restart and the end.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include <functional>
 #include <vector>
 

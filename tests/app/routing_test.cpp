@@ -1,6 +1,6 @@
 // Message routing of the main window: timer box, lock box, drag strip, default processing.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include <atomic>
 #include <thread>
 #include <vector>

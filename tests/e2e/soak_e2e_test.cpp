@@ -8,8 +8,8 @@
 // scripts/test runs a short version; scripts/soak sets HITSCOPE_SOAK=full for the long one.
 #include "e2e/inspector_process.h"
 #include "app/main_window.h"
-#include "app/state.h"
-#include "inspect/refresh.h"
+#include "model/state.h"
+#include "app/refresh.h"
 #include "inspect/report_lines.h"
 #include "table/rare_search.h"
 #include "table/region_scan.h"

@@ -1,5 +1,5 @@
 #include "inspect/hit_codes.h"
-#include "app/state.h"
+#include "model/state.h"
 #include <climits>
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // messages that reach a window of this process.
 #pragma once
 #include <windows.h>
-#include "app/state.h"
-#include "inspect/refresh.h"
+#include "model/state.h"
+#include "app/refresh.h"
 #include "support/support.h"
 #include <map>
 #include <string>

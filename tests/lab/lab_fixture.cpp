@@ -1,6 +1,6 @@
 #include "lab_fixture.h"
 #include "app/main_window.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "win/geometry.h"
 #include <cstring>
 

@@ -1,5 +1,5 @@
 #include "lab_fixture.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/keys.h"
 #include "lab/lab_window.h"
 #include "lab/magnifier.h"

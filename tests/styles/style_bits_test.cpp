@@ -1,6 +1,6 @@
 #include "support/support.h"
 #include "app/controls.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "styles/style_bits.h"
 #include <cctype>
 #include <string>

@@ -1,7 +1,7 @@
 // The style boxes: set from a window's three words, and while locked a click writes exactly
 // the box's bits into TargetWindow and the boxes then show what the window really took.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "styles/style_bits.h"
 #include "styles/style_boxes.h"
 #include <set>

@@ -1,6 +1,6 @@
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include <stdio.h>
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The rare code search on real windows: where it stops, what row 0 shows at once, which
 // codes count, where it starts, and how Esc, a hung target and a dying target end it.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "table/rare_search.h"
 #include "table/table_input.h"

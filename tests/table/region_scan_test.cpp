@@ -1,7 +1,7 @@
 // Region scans on real windows: the collected area, RegionText, the overlay window, Esc, the
 // cursor, clipping and targets that hang or go away.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "table/region_scan.h"
 #include <stdio.h>
 #include <atomic>

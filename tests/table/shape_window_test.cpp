@@ -2,7 +2,7 @@
 // scanned area, a border toggled by double clicks, the help cursor, closed by a right click,
 // dragged by a left press.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "table/region_scan.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // box and the report static, left presses on them, and the wheel.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "table/table_input.h"
 #include "table/table_paint.h"
@@ -411,7 +411,10 @@ TEST_F(TableInput, WheelStepsOneValueByWhereAndWhichKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetInspectorState();
+        // What the wheel moves, back where each owner starts it.
+        ResetSharedState();
+        ResetCommandBox();
+        ResetHitCodes();
         if (c.where == BOX_OVER_TABLE)
             BoxY = RowTop(6);
         Repaint();

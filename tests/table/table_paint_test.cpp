@@ -1,7 +1,7 @@
 // The painted table: exact texts, colours and places (recorded into an enhanced metafile), and
 // the pixels of the main window printed into a memory DC and on the screen.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "table/table_input.h"
 #include "table/table_paint.h"

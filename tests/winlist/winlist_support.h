@@ -2,7 +2,7 @@
 // have, and driving the combo's notifications the way the routing delivers them.
 #pragma once
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 // The refresh cycle end to end: which window it reports, locking by F8 and F9, the Ctrl
 // substitute, a vanished target, the key drag, a hung window, and no painting at rest.
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
-#include "inspect/refresh.h"
+#include "app/refresh.h"
 #include "inspect/report.h"
-#include "report_lines.h"
+#include "inspect/report_lines.h"
 #include "support/support.h"
 #include "win/feedback.h"
 #include "win/geometry.h"

@@ -2,8 +2,8 @@
 // to TargetWindow. F8, by where the cursor is: over a table row a region scan for the row's
 // code in the quarter's mode; outside the table and the target a repeat of the last such scan;
 // on the target a rare code search from the cursor; on the lab static one from its corner.
-#include "inspect/locked_commands.h"
-#include "app/state.h"
+#include "app/locked_commands.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "table/rare_search.h"

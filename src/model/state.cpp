@@ -1,9 +1,4 @@
-#include "app/state.h"
-#include "inspect/hit_codes.h"
-#include "inspect/locked_commands.h"
-#include "inspect/refresh.h"
-#include "table/table_input.h"
-#include "winlist/window_list.h"
+#include "model/state.h"
 
 const char* const kProgramName = "HitScope";
 const char* const kMainClass = "HitTester";
@@ -57,27 +52,22 @@ const RECT DragRectDown = {8, 510, 156, 531};
 char RegionText[128];
 
 
-void ResetInspectorState()
+void ResetSharedState()
 {
     StoredGeometry = kInitialGeometry;
     RestartCount = 0;
     TargetWindow = nullptr;
     LastDwpCode = LastSmCode = 0;
     KeyMask = 0;
-    ResetRefreshKeys();
-    ResetHitCodes();
     ScanMode = 0;
     TableTop = INITIAL_TABLE_TOP;
     TableWidth = INITIAL_TABLE_WIDTH;
     BoxX = INITIAL_BOX_X;
     BoxY = INITIAL_BOX_Y;
-    ResetCommandBox();
     TableRect = RECT{};
     BoxRect = RECT{};
     ErrorHitToggle = CursorProbeToggle = 0;
-    ResetLockedCommands();
     RegionText[0] = 0;
-    ResetWindowList();
 }
 
 bool IsLocked(HWND main)

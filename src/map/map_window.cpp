@@ -1,9 +1,9 @@
 // "HTMap" windows. The map window's thread owns the model and the picture of the current view
 // (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, which
 // the window takes and paints on a timer.
-#include "table/map_window.h"
-#include "app/clipboard.h"
-#include "app/state.h"
+#include "map/map_window.h"
+#include "win/clipboard.h"
+#include "model/state.h"
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/geometry.h"

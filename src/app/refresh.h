@@ -4,6 +4,8 @@
 
 // forced: take TargetWindow as the window and act as if F8 were pressed (the handle entry).
 void RefreshCycle(HWND main, int forced);
+// Fixes window as F8 would: a forced refresh checks the lock box, lists, selects and reports it.
+void LockOnWindow(HWND main, HWND window);
 
 // F8 and F9 (as KeyMask bits) seen up by the refresh since they last acted: a press acts once.
 extern DWORD KeysSeenUp;

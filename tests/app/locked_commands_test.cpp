@@ -1,10 +1,10 @@
 // F8 and F9 while locked, driven as the refresh drives them: the cursor placed on the table,
 // the target, the lab static or elsewhere, and the key mask passed in.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
-#include "inspect/locked_commands.h"
+#include "app/locked_commands.h"
 #include "win/geometry.h"
 #include <stdio.h>
 #include <string>

@@ -1,9 +1,9 @@
-// Right and middle presses on the main window's controls, as the window manager reports them
-// in WM_SETCURSOR (the cursor over the control, the press in the high word of lParam).
+// The actions on the locked window, reached by right and middle presses on the style boxes as
+// the window manager reports them in WM_SETCURSOR (the cursor over the control, the press in
+// the high word of lParam); and that they need the lock.
 #include "support/support.h"
 #include "app/controls.h"
-#include "app/state.h"
-#include "styles/click_actions.h"
+#include "model/state.h"
 #include "win/feedback.h"
 #include <functional>
 
@@ -15,7 +15,7 @@ struct PressOutcome {
     bool defaultProcessing;
 };
 
-class ClickActions : public InspectorTest {
+class WindowActions : public InspectorTest {
 protected:
     HWND MakeTarget(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, int x = 760, int y = 320)
     {
@@ -91,7 +91,7 @@ WindowState StateOf(HWND w)
 
 // Each right-press action on a locked window flips the state it names; a second press flips
 // it back. Every one answers 1 (no default processing).
-TEST_F(ClickActions, RightPressActionsFlipTheLockedWindowState)
+TEST_F(WindowActions, RightPressActionsFlipTheLockedWindowState)
 {
     struct Case {
         int id;
@@ -123,7 +123,7 @@ TEST_F(ClickActions, RightPressActionsFlipTheLockedWindowState)
 
 // The show actions choose their command from the window's state: a hidden window comes back
 // in its normal state, a maximized or minimized one is restored.
-TEST_F(ClickActions, ShowActionsRestoreWhatTheyChanged)
+TEST_F(WindowActions, ShowActionsRestoreWhatTheyChanged)
 {
     HWND w = MakeTarget();
     Lock(w);
@@ -149,7 +149,7 @@ TEST_F(ClickActions, ShowActionsRestoreWhatTheyChanged)
 // process changes once that thread runs it.
 // A target that takes 300 ms over every show request: the right press waits until it has
 // handled it, the middle press only queues it and returns at once.
-TEST_F(ClickActions, ShowActionsOfAnotherProcessWaitOnRightQueueOnMiddle)
+TEST_F(WindowActions, ShowActionsOfAnotherProcessWaitOnRightQueueOnMiddle)
 {
     ForeignTarget t("--rect 760 320 200 150 --show-delay 300");
     HWND w = t.window();
@@ -183,7 +183,7 @@ TEST_F(ClickActions, ShowActionsOfAnotherProcessWaitOnRightQueueOnMiddle)
 }
 
 // The same presses on a window of the inspector's own thread act at once.
-TEST_F(ClickActions, MiddlePressShowActionsOnOwnWindow)
+TEST_F(WindowActions, MiddlePressShowActionsOnOwnWindow)
 {
     HWND w = MakeTarget();
     Lock(w);
@@ -199,7 +199,7 @@ TEST_F(ClickActions, MiddlePressShowActionsOnOwnWindow)
 
 // The tool window toggle hides a visible window while its style changes and shows it again;
 // a hidden window stays hidden.
-TEST_F(ClickActions, ToolWindowToggleKeepsTheShowState)
+TEST_F(WindowActions, ToolWindowToggleKeepsTheShowState)
 {
     HWND w = MakeTarget();
     Lock(w);
@@ -220,7 +220,7 @@ TEST_F(ClickActions, ToolWindowToggleKeepsTheShowState)
 
 // "ws_ex_layered **", right press: layered with alpha 128 through the window's attributes;
 // the next press removes the style.
-TEST_F(ClickActions, LayeredRightPressSetsAlpha128)
+TEST_F(WindowActions, LayeredRightPressSetsAlpha128)
 {
     HWND w = MakeTarget();
     Lock(w);
@@ -246,7 +246,7 @@ TEST_F(ClickActions, LayeredRightPressSetsAlpha128)
 // attributes or no picture; the picture given with UpdateLayeredWindow takes over the screen
 // (blended with what lies behind on Windows; drawn through an alpha visual, reading black, under
 // Wine on Xvfb), so the fill no longer shows there.
-TEST_F(ClickActions, LayeredMiddlePressUpdatesTheLayeredPicture)
+TEST_F(WindowActions, LayeredMiddlePressUpdatesTheLayeredPicture)
 {
     HWND w = MakeTarget(WS_POPUP | WS_VISIBLE);
     Lock(w);
@@ -272,7 +272,7 @@ TEST_F(ClickActions, LayeredMiddlePressUpdatesTheLayeredPicture)
 
 // "ws_ex_dlgmodalframe *": a big icon is removed; a window without one gets the warning icon.
 // Either way the window ends shown in its normal state.
-TEST_F(ClickActions, IconToggleRemovesOrGivesTheBigIcon)
+TEST_F(WindowActions, IconToggleRemovesOrGivesTheBigIcon)
 {
     HWND w = MakeTarget();
     Lock(w);
@@ -292,7 +292,7 @@ TEST_F(ClickActions, IconToggleRemovesOrGivesTheBigIcon)
     EXPECT_TRUE(IsWindowVisible(w));
 }
 
-TEST_F(ClickActions, IconToggleOnAnotherProcess)
+TEST_F(WindowActions, IconToggleOnAnotherProcess)
 {
     ForeignTarget t("--rect 760 320 200 150");
     ASSERT_NE(t.window(), nullptr);
@@ -309,7 +309,7 @@ TEST_F(ClickActions, IconToggleOnAnotherProcess)
 
 // A target that does not answer the icon query is left alone: no icon change and no hide and
 // show, which would wait for the hung thread (this press returns at all only then).
-TEST_F(ClickActions, IconToggleLeavesAHungWindowAlone)
+TEST_F(WindowActions, IconToggleLeavesAHungWindowAlone)
 {
     ForeignTarget t("--rect 760 320 200 150");
     HWND w = t.window();
@@ -324,7 +324,7 @@ TEST_F(ClickActions, IconToggleLeavesAHungWindowAlone)
 }
 
 // Every action that needs the lock does nothing without it and gets default processing.
-TEST_F(ClickActions, LockedActionsDoNothingUnlocked)
+TEST_F(WindowActions, LockedActionsDoNothingUnlocked)
 {
     HWND w = MakeTarget();
     TargetWindow = w;
@@ -353,7 +353,7 @@ TEST_F(ClickActions, LockedActionsDoNothingUnlocked)
 
 // Presses on controls that have no action for that button get default processing and change
 // nothing, whether locked or not.
-TEST_F(ClickActions, OtherControlsGetDefaultProcessing)
+TEST_F(WindowActions, OtherControlsGetDefaultProcessing)
 {
     HWND w = MakeTarget();
     Lock(w);
@@ -363,7 +363,7 @@ TEST_F(ClickActions, OtherControlsGetDefaultProcessing)
         int id;
     };
     // 2005 and 2056 are disabled boxes: the system names the main window there. (A middle
-    // press on the report opens the hit-test map: tests/table/hit_map_test.cpp.)
+    // press on the report opens the hit-test map: tests/map/hit_map_test.cpp.)
     const Case cases[] = {
         {WM_RBUTTONDOWN, 2002}, {WM_RBUTTONDOWN, 2005}, {WM_RBUTTONDOWN, 2021},
         {WM_RBUTTONDOWN, 2056}, {WM_MBUTTONDOWN, 2001}, {WM_MBUTTONDOWN, 2022},

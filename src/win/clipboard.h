@@ -1,4 +1,4 @@
-// Copies to the clipboard: the report static's text, and any set of blocks in one transaction.
+// Copies to the clipboard: a window's text, and any set of blocks in one transaction.
 #pragma once
 #include <windows.h>
 #include <vector>
@@ -19,4 +19,5 @@ HGLOBAL TextBlock(const char* text, size_t length);
 // owner wakes. True when every block is on the clipboard.
 bool PutOnClipboard(HWND owner, std::vector<ClipboardBlock> blocks);
 
-bool CopyReportToClipboard(HWND main);
+// The source window's text as it is shown goes on the clipboard as CF_TEXT, owned by owner.
+bool CopyWindowText(HWND source, HWND owner);

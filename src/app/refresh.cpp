@@ -1,10 +1,10 @@
 // The refresh cycle: keys, lab broadcast, the choice of the reported window (Ctrl, F9, F8),
 // the locked-mode commands, the key drag, the facts and answers, the report, the style boxes.
-#include "inspect/refresh.h"
-#include "app/state.h"
+#include "app/refresh.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
-#include "inspect/locked_commands.h"
+#include "app/locked_commands.h"
 #include "inspect/report.h"
 #include "inspect/window_tree.h"
 #include "lab/magnifier.h"
@@ -221,4 +221,14 @@ void RefreshCycle(HWND main, int forced)
     KeyDrag(main, w, lp, KeyMask);
     ReportWindow(main, w, P, processId, threadId);
     SyncStyleBoxes(main, w);
+}
+
+// The lock box is cleared first so that the forced cycle takes the unlocked path and locks
+// through it; it ends checked either way.
+void LockOnWindow(HWND main, HWND window)
+{
+    TargetWindow = window;
+    SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_UNCHECKED, 0);
+    RefreshCycle(main, 1);
+    SendDlgItemMessageA(main, ID_LOCK, BM_SETCHECK, BST_CHECKED, 0);
 }

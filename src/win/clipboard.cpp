@@ -1,7 +1,6 @@
-// Copy of the report: the report static's text as it is shown (CRLF lines) goes to the
-// clipboard as CF_TEXT, owned by the main window. The transaction itself serves every copy.
-#include "app/clipboard.h"
-#include "app/state.h"
+// Copies to the clipboard: the transaction itself serves every copy (a window's text, the
+// hit map's picture and legend).
+#include "win/clipboard.h"
 #include "win/bounded_call.h"
 #include <memory>
 #include <string.h>
@@ -62,12 +61,11 @@ bool PutOnClipboard(HWND owner, std::vector<ClipboardBlock> blocks)
     return *copied;
 }
 
-bool CopyReportToClipboard(HWND main)
+bool CopyWindowText(HWND source, HWND owner)
 {
-    HWND report = GetDlgItem(main, ID_REPORT);
-    // Sized from the text itself, so no report is ever cut short.
-    int length = GetWindowTextLengthA(report);
+    // Sized from the text itself, so no text is ever cut short.
+    int length = GetWindowTextLengthA(source);
     std::vector<char> text((size_t)length + 1, 0);
-    GetWindowTextA(report, text.data(), length + 1);
-    return PutOnClipboard(main, {{CF_TEXT, TextBlock(text.data(), strlen(text.data()))}});
+    GetWindowTextA(source, text.data(), length + 1);
+    return PutOnClipboard(owner, {{CF_TEXT, TextBlock(text.data(), strlen(text.data()))}});
 }

@@ -2,8 +2,8 @@
 // samples GetKeyState, which can still show the key down in the next refresh (the thread has
 // not taken the release yet). Here the thread's key state says "down" while the key is up.
 #include "support/support.h"
-#include "app/state.h"
-#include "inspect/refresh.h"
+#include "model/state.h"
+#include "app/refresh.h"
 #include <vector>
 
 namespace {

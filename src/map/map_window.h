@@ -8,7 +8,7 @@
 // was asked. The caption shows how much is asked ("map 37%").
 #pragma once
 #include <windows.h>
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 
 extern const char* const kMapClass;  // "HTMap"
 

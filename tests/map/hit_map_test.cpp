@@ -2,10 +2,10 @@
 // filled coarse to fine by a worker, its pixels and legend equal to the window's own table,
 // the default and differ views, Esc, a hung target, a target that dies, the copy, closing.
 #include "support/support.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
-#include "table/hit_map.h"
-#include "table/map_window.h"
+#include "map/hit_map.h"
+#include "map/map_window.h"
 #include "win/feedback.h"
 #include "win/geometry.h"
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The hit-test map's probing and model. The worker asks the points; the map window's thread
 // owns the model and applies the answers as they come, so the model needs no lock.
-#include "table/hit_map.h"
+#include "map/hit_map.h"
 #include "inspect/hit_codes.h"
 #include "win/geometry.h"
 #include <thread>

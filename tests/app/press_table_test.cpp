@@ -2,7 +2,7 @@
 // report copy, the window list, and the restart with CS_IME flipped.
 #include "support/support.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "model/state.h"
 #include "styles/style_boxes.h"
 #include "win/feedback.h"
 #include "winlist/window_list.h"
@@ -11,7 +11,7 @@ namespace {
 
 class InspectorActions : public InspectorTest {
 protected:
-    // As the window manager reports a press over the control (see click_actions_test.cpp).
+    // As the window manager reports a press over the control (see styles/window_actions_test.cpp).
     LRESULT Press(UINT button, int id, bool* defaultProcessing = nullptr)
     {
         HWND control = Item(id);

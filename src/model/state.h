@@ -65,9 +65,10 @@ extern const RECT DragRectDown;
 extern char RegionText[128];
 
 
-// Puts every global back to its value at process start (tests start each case from here).
-// Shared GDI objects are left alone.
-void ResetInspectorState();
+// Puts the globals above back to their values at process start; shared GDI objects are left
+// alone. Each module that owns state of its own has its reset beside it; ResetInspectorState
+// (app/startup.h) runs them all.
+void ResetSharedState();
 
 // Lock box reads exactly BST_CHECKED.
 bool IsLocked(HWND main);

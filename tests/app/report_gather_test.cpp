@@ -1,10 +1,10 @@
 // The report of real windows under the cursor: what the refresh cycle reads from the window
 // manager and shows in the report static.
-#include "app/state.h"
+#include "model/state.h"
 #include "inspect/hit_codes.h"
-#include "inspect/refresh.h"
+#include "app/refresh.h"
 #include "inspect/report.h"
-#include "report_lines.h"
+#include "inspect/report_lines.h"
 #include "support/support.h"
 #include <cstdio>
 #include <functional>

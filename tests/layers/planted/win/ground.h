@@ -1,0 +1,2 @@
+// Planted: the ground includes the top.
+#include "app/top.h"
