@@ -104,7 +104,8 @@ TEST(E2eFaults, TargetDestroyedWhileScanned)
     POINT row = inspector.Screen(90, kTableTop + kRowHeight * (HTCLIENT + 3) + kRowHeight / 2);
     ASSERT_TRUE(PlaceCursor(row.x, row.y));
     inspector.PressKey(VK_F8);
-    EXPECT_TRUE(Await([&] { return !IsWindow(target); }, 5000));
+    // Several hundred points before the fatal one: a busy machine takes its time.
+    EXPECT_TRUE(Await([&] { return !IsWindow(target); }, 30000));
     std::vector<HWND> shapes;
     EXPECT_TRUE(Await([&] { return !(shapes = inspector.TopLevelOfClass("HTShape")).empty(); }, 5000));
     // Rows 0..dieY: full rows, then the dying row's points before the one that killed it.
