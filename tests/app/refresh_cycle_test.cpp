@@ -4,9 +4,11 @@
 #include "inspect/hit_codes.h"
 #include "inspect/keys.h"
 #include "app/refresh.h"
+#include "inspect/report.h"
 #include "inspect/report_lines.h"
 #include "support/support.h"
 #include "win/feedback.h"
+#include "win/geometry.h"
 #include "winlist/window_list.h"
 #include <atomic>
 #include <thread>
@@ -16,6 +18,7 @@ namespace {
 class RefreshCycleTest : public InspectorTest {
 protected:
     std::vector<std::string> RefreshAt(int x, int y) { return RefreshReportAt(main_, x, y); }
+    std::vector<std::string> RefreshOver(HWND w, int x, int y) { return RefreshReportOver(main_, w, x, y); }
     std::string ReportedHandle() const
     {
         std::string r = Report();
@@ -403,7 +406,7 @@ TEST_F(RefreshCycleTest, F9LocksTheTopOfTheZOrder)
     topSpec.exStyle = WS_EX_TOPMOST;
     topSpec.x = 1000, topSpec.y = 700, topSpec.width = 100, topSpec.height = 80;
     HWND top = CreateScripted(topSpec);
-    ASSERT_TRUE(PlaceCursor(780, 380));
+    ASSERT_TRUE(CursorOver(under.window(), POINT{780, 380}));
     EXPECT_TRUE(CycleWhileKeyHeld(VK_F9));
     EXPECT_EQ(Check(ID_LOCK), BST_CHECKED);
     EXPECT_EQ(TargetWindow, top);
@@ -424,24 +427,60 @@ TEST_F(RefreshCycleTest, F9LocksTheTopOfTheZOrder)
     DestroyWindow(top);
 }
 
-// The report waits 300 ms for the window's own answer: one after 200 ms is shown, one after
-// 500 ms reads "(no answer)".
+// Each question to another process's window waits 300 ms: an answer after 150 ms is shown,
+// one after 450 ms is not. The question then given up took its 300 ms: timed alone (the rest
+// of a refresh costs a busy machine up to a hundred milliseconds more), once the window's
+// first answer is cached and while it still works on the question before. So a time-out of
+// 250 ms or less fails, and so does one of 500 ms or more; a busy machine only makes answers
+// later and waits longer, and keeps 150 ms on either side.
+static void AskTheHitTest(HWND w, POINT p)
+{
+    WindowFacts f;
+    AskHitTest(w, PackPoint(p), &f);
+}
+
+static void GatherTheText(HWND w, POINT p)
+{
+    DWORD pid = 0, tid = GetWindowThreadProcessId(w, &pid);
+    WindowFacts f;
+    GatherWindowFacts(w, p, pid, tid, &f);
+}
+
 TEST_F(RefreshCycleTest, SlowForeignAnswerIsReportedUpToTheTimeOut)
 {
     const struct {
+        const char* question;
+        const char* delayArg;
         int delayMs;
-        const char* shown;
-    } cases[] = {{200, " / 100"}, {500, " / (no answer)"}};
+        int line;           // the report line that shows the answer
+        const char* shown;  // how it ends
+        void (*ask)(HWND, POINT);
+    } cases[] = {
+        {"hit-test", "--area-delay", 150, 5, " / 100", AskTheHitTest},
+        {"hit-test", "--area-delay", 450, 5, " / (no answer)", AskTheHitTest},
+        {"text", "--text-delay", 150, 2, "\"ht_target_window\" / ", GatherTheText},
+        {"text", "--text-delay", 450, 2, "\"\" / ht_target_window", GatherTheText},
+    };
+    const POINT at = {780, 380};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.delayMs);
-        ForeignTarget t("--rect 700 300 200 150 --area 0 0 200 150 100 --area-delay " + std::to_string(c.delayMs));
+        SCOPED_TRACE(testing::Message() << c.question << " answered after " << c.delayMs << " ms");
+        ForeignTarget t(std::string("--rect 700 300 200 150 --area 0 0 200 150 100 ") + c.delayArg + " " +
+                        std::to_string(c.delayMs));
         ASSERT_NE(t.window(), nullptr);
-        std::vector<std::string> lines = RefreshAt(780, 380);
+        std::vector<std::string> lines = RefreshOver(t.window(), at.x, at.y);
         ASSERT_EQ(lines.size(), 7u);
         EXPECT_EQ(lines[0].substr(0, 14), "  hw: " + Hex8((DWORD)(UINT_PTR)t.window()));
         std::string shown = c.shown;
-        ASSERT_GE(lines[5].size(), shown.size());
-        EXPECT_EQ(lines[5].substr(lines[5].size() - shown.size()), shown) << lines[5];
+        const std::string& line = lines[c.line];
+        ASSERT_GE(line.size(), shown.size()) << line;
+        EXPECT_EQ(line.substr(line.size() - shown.size()), shown) << line;
+        if (c.delayMs > 300) {
+            DWORD start = GetTickCount();
+            c.ask(t.window(), at);
+            DWORD waited = GetTickCount() - start;
+            printf("[time-out] %s question back after %lu ms\n", c.question, (unsigned long)waited);
+            EXPECT_GE(waited, 290u) << "given up before its 300 ms";
+        }
     }
 }
 
@@ -449,11 +488,11 @@ TEST_F(RefreshCycleTest, HungForeignWindowReadsNoAnswer)
 {
     ForeignTarget t("--rect 700 300 200 150 --area 0 0 200 150 100");
     ASSERT_NE(t.window(), nullptr);
-    RefreshAt(780, 380);
+    RefreshOver(t.window(), 780, 380);
     ASSERT_EQ(LastSmCode, 100);
     t.Hang();
     DWORD start = GetTickCount();
-    std::vector<std::string> lines = RefreshAt(780, 380);
+    std::vector<std::string> lines = RefreshOver(t.window(), 780, 380);
     DWORD spent = GetTickCount() - start;
     // Two questions of at most 300 ms each, with room for a slow machine.
     EXPECT_LT(spent, 1500u);

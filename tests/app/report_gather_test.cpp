@@ -99,7 +99,7 @@ TEST_F(ReportGather, ForeignWindowTextThatFillsTheWholeBuffer)
 {
     ForeignTarget t("--rect 700 300 200 150 --garbage-text");
     ASSERT_NE(t.window(), nullptr);
-    std::vector<std::string> lines = RefreshAt(780, 380);
+    std::vector<std::string> lines = RefreshReportOver(main_, t.window(), 780, 380);
     ASSERT_EQ(lines.size(), 7u);
     std::string garbage;
     for (int i = 0; i < 62; ++i)

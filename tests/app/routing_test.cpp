@@ -6,6 +6,10 @@
 #include <vector>
 
 namespace {
+// The periods the inspector is built around, written here rather than taken from its
+// constants, so that a build with other values fails.
+const DWORD REFRESH_PERIOD_MS = 20, SLOW_PERIOD_MS = 100;
+
 // Records the arrival time of every REFRESH_TIMER tick of the main window.
 std::vector<DWORD> g_ticks;
 WNDPROC g_mainProc;
@@ -33,37 +37,31 @@ protected:
         g_ticks.clear();
         g_mainProc = (WNDPROC)SetWindowLongPtrA(main_, GWLP_WNDPROC, (LONG_PTR)CountTicks);
     }
-    // Mean gap between the ticks seen during ms. Not the shortest one: a periodic timer keeps
-    // its schedule, so a tick taken late (a busy machine) is followed by a short gap.
-    DWORD MeanGap(DWORD ms)
-    {
-        g_ticks.clear();
-        PumpFor(ms);
-        if (g_ticks.size() < 2)
-            return 0;
-        return (g_ticks.back() - g_ticks.front()) / (DWORD)(g_ticks.size() - 1);
-    }
 };
 
-TEST_F(RoutingTest, TimerBoxStopsTheRefreshAndRestartsItAtTheSlowRate)
+// The refresh timer as the main window starts it, counted against the clock: every 20 ms;
+// the timer box stops it, and checks it back at 100 ms.
+class RefreshPeriod : public RoutingTest {
+protected:
+    RefreshPeriod() { startTimer_ = true; }
+};
+
+TEST_F(RefreshPeriod, TwentyMsFromTheStartStoppedByTheTimerBoxThenAHundred)
 {
-    SetTimer(main_, REFRESH_TIMER, REFRESH_MS, nullptr);
     WatchTicks();
-    PumpFor(400);
-    EXPECT_GE(g_ticks.size(), 4u) << "20 ms refresh runs";
+    auto ticks = [] { return (int)g_ticks.size(); };
+    EXPECT_TRUE(RunsEvery(REFRESH_PERIOD_MS, ticks)) << "started with the main window";
 
     SendMessageA(Item(ID_TIMERBOX), BM_CLICK, 0, 0);
     EXPECT_EQ(Check(ID_TIMERBOX), 0);
-    g_ticks.clear();
-    PumpFor(300);
-    EXPECT_TRUE(g_ticks.empty()) << "unchecked: no refresh";
+    EXPECT_TRUE(StaysStill(5 * SLOW_PERIOD_MS, ticks)) << "unchecked: no refresh";
 
     SendMessageA(Item(ID_TIMERBOX), BM_CLICK, 0, 0);
     EXPECT_EQ(Check(ID_TIMERBOX), 1);
-    PumpFor(50);
-    DWORD gap = MeanGap(700);
-    EXPECT_GE(g_ticks.size(), 3u);
-    EXPECT_GE(gap, 90u) << "checked again: 100 ms, not 20 ms";
+    EXPECT_TRUE(RunsEvery(SLOW_PERIOD_MS, ticks)) << "checked again: 100 ms, not 20 ms";
+
+    SendMessageA(Item(ID_TIMERBOX), BM_CLICK, 0, 0);
+    EXPECT_TRUE(StaysStill(5 * SLOW_PERIOD_MS, ticks)) << "and stopped again";
 }
 
 TEST_F(RoutingTest, OnlyTheRefreshTimerRunsARefresh)

@@ -16,8 +16,8 @@ namespace {
 const DWORD kHangMs = 5000;
 const DWORD kWatchMs = kHangMs + 1500;
 // The longest lag allowed while the target hangs, and once it has woken.
-const DWORD kLagBoundMs = 2000;
-const DWORD kNormalLagMs = 1000;
+const DWORD kLagBoundMs = BOUNDED_LAG_MS;
+const DWORD kNormalLagMs = NORMAL_LAG_MS;
 
 const int kTableTop = 34, kRowHeight = 16;
 
@@ -28,20 +28,6 @@ enum { DISABLED_BOX = 2001, THICKFRAME_BOX = 2009, VISIBLE_BOX = 2016, MAXIMIZE_
 void HangFor(HWND target, DWORD ms)
 {
     PostMessageA(target, RegisterWindowMessageA("HtTargetHangFor"), ms, 0);
-}
-
-// Locked on the target. The cursor is placed first while Wine holds it (the target has just
-// appeared); F8 is pressed once more only where Wine lost the key (a second F8 on a locked
-// window would search it).
-bool LockOnce(InspectorProcess& inspector, HWND target)
-{
-    MoveCursor(CentreOfWindow(target));
-    if (inspector.LockOn(target))
-        return true;
-    if (!inspector.Locked() && inspector.LockOn(target))
-        return true;
-    inspector.Settle();
-    return inspector.Locked() && inspector.WaitReported(target);
 }
 
 struct FreezeCase {
@@ -93,6 +79,12 @@ const FreezeCase kFreezeCases[] = {
      }},
 };
 
+// A failing case names its action, not the bytes of its record.
+void PrintTo(const FreezeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class E2eFreeze : public ::testing::TestWithParam<FreezeCase> {};
 
 // One body for every case: locked on the target, the target stops, the action is given as
@@ -108,9 +100,7 @@ TEST_P(E2eFreeze, RefreshNeverLagsOnAHungTarget)
     ASSERT_NE(target.window(), nullptr);
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
-    // The cursor is placed first while Wine holds it (the target just appeared); once more
-    // where Wine lost the key.
-    ASSERT_TRUE(LockOnce(inspector, target.window()))
+    ASSERT_TRUE(inspector.LockOn(target.window()))
         << "cursor " << CursorPos().x << ", " << CursorPos().y << "; lock " << inspector.Check(2000) << "\n"
         << inspector.Report();
     if (c.hangFirst)
@@ -146,7 +136,7 @@ TEST(E2eSlowTarget, EscEndsAScanAndASearchWithinTwoSeconds)
     ASSERT_NE(target.window(), nullptr);
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
-    ASSERT_TRUE(LockOnce(inspector, target.window()));
+    ASSERT_TRUE(inspector.LockOn(target.window()));
 
     // The scan: F8 over the HTCLIENT row's third quarter (the window's own answers).
     POINT row = inspector.Screen(90, kTableTop + kRowHeight * (HTCLIENT + 3) + kRowHeight / 2);

@@ -1,7 +1,8 @@
 // The main window's controls from outside: the style boxes mirroring a foreign window and a
 // locked click changing it, a handle typed into the store combo, a middle press rebuilding
-// the window list, the restart by a right press on "cs_ime *    <<", and closing by the
-// command box, which ends the process with exit code 0.
+// the window list, the restart by a right press on "cs_ime *    <<", closing by the command
+// box, which ends the process with exit code 0, and the refresh period that the timer box and
+// a restart set.
 #include "e2e/inspector_process.h"
 #include "inspect/report_lines.h"
 #include "styles/style_bits.h"
@@ -11,7 +12,10 @@ namespace {
 
 const int kRightX = 680;
 
-enum { ID_WS_THICKFRAME = 2009, ID_WS_EX_TOOLWINDOW = 2022, ID_CS_IME = 2054 };
+enum { ID_TIMERBOX = 1997, ID_WS_THICKFRAME = 2009, ID_WS_EX_TOOLWINDOW = 2022, ID_CS_IME = 2054 };
+
+// The periods the inspector is built around.
+const DWORD kRefreshMs = 20, kSlowRefreshMs = 100;
 
 // The check mark a style box should show for a window, read from the window's three words.
 int ExpectedMark(HWND w, int j)
@@ -47,8 +51,7 @@ TEST(E2eControls, StyleBoxesMirrorAndALockedClickChangesTheWindow)
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     POINT p = CentreOfWindow(target);
-    ASSERT_TRUE(PlaceCursor(p.x, p.y));
-    ASSERT_TRUE(inspector.WaitReported(target));
+    ASSERT_TRUE(inspector.ReportsAt(target, p));
     std::string mismatch;
     EXPECT_TRUE(Await([&] { return BoxesMirror(inspector, target, &mismatch); })) << mismatch;
     EXPECT_EQ(inspector.Check(ID_WS_THICKFRAME), BST_CHECKED);
@@ -181,6 +184,39 @@ TEST(E2eControls, RestartByARightPressOnCsIme)
     EXPECT_TRUE(inspector.WaitCheck(ID_CS_IME, (classStyle & CS_IME) ? BST_UNCHECKED : BST_CHECKED));
 }
 
+// The refresh period as a user meets it, counted against the clock: each refresh asks the
+// window under the cursor (one of this driver) for its text once. Every 20 ms from the start;
+// unchecking the timer box stops the refresh, checking it again makes it every 100 ms; a
+// restart brings back 20 ms with the box checked.
+TEST(E2eControls, RefreshPeriodFromStartTimerBoxAndRestart)
+{
+    HWND under = ScriptedAt(kRightX, 200, 200, 120);
+    POINT over = CentreOfWindow(under);
+    auto questions = [&] { return ScriptedMessageCount(under, WM_GETTEXT); };
+    InspectorProcess inspector;
+    ASSERT_TRUE(inspector.started());
+    ASSERT_TRUE(inspector.ReportsAt(under, over));
+    EXPECT_TRUE(RunsEvery(kRefreshMs, questions)) << "from the start";
+
+    ClickAt(inspector.CentreOf(ID_TIMERBOX));
+    ASSERT_TRUE(inspector.WaitCheck(ID_TIMERBOX, BST_UNCHECKED));
+    ASSERT_TRUE(MoveCursor(over));
+    EXPECT_TRUE(StaysStill(5 * kSlowRefreshMs, questions)) << "the timer box unchecked";
+
+    ClickAt(inspector.CentreOf(ID_TIMERBOX));
+    ASSERT_TRUE(inspector.WaitCheck(ID_TIMERBOX, BST_CHECKED));
+    ASSERT_TRUE(inspector.ReportsAt(under, over));
+    EXPECT_TRUE(RunsEvery(kSlowRefreshMs, questions)) << "the timer box checked again";
+
+    HWND old = inspector.main();
+    RightClickAt(inspector.CentreOf(ID_CS_IME));
+    ASSERT_TRUE(inspector.WaitNewMain(old));
+    EXPECT_EQ(inspector.Check(ID_TIMERBOX), BST_CHECKED);
+    ASSERT_TRUE(inspector.ReportsAt(under, over));
+    EXPECT_TRUE(RunsEvery(kRefreshMs, questions)) << "after a restart";
+    DestroyWindow(under);
+}
+
 // The command box shows 0xF009 at start; 87 wheel notches toward the user step it one by one
 // to 0xF060 ("sc_close"), and a left press on it closes the main window: the process ends
 // with exit code 0.
@@ -194,7 +230,8 @@ TEST(E2eControls, CloseByTheCommandBox)
     ASSERT_TRUE(Await([&] { return inspector.Focus() == inspector.main(); }));
     const int boxX = 8 + 74, boxY = 454 + 17;
     POINT box = inspector.Screen(boxX, boxY);
-    ASSERT_TRUE(PlaceCursor(box.x, box.y));
+    // The notches count over the box: the inspector has seen the cursor there first.
+    ASSERT_TRUE(inspector.ReportsAt(inspector.main(), box));
     WheelNotches(0xF060 - 0xF009);
     // The press comes after the notches in the same input queue.
     ClickAt(box);

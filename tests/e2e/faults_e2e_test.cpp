@@ -17,15 +17,15 @@ bool EndsWith(const std::string& s, const char* tail)
 }
 
 // Over a hung window the report reads "(no answer)" for its own answer, and the refresh keeps
-// following the cursor: within 2 s, as a refresh then asks two questions of 300 ms each until
-// the window is judged hung.
+// following the cursor within the bounded lag, as a refresh then asks two questions of 300 ms
+// each until the window is judged hung.
 void ExpectHungTargetReported(InspectorProcess& inspector, HWND target)
 {
     EXPECT_TRUE(inspector.WaitReport([&](const std::vector<std::string>& l) {
         return l.size() == 7 && SameWindow(ReportedWindow(l), target) && EndsWith(l[5], kNoAnswer);
     }, 5000)) << inspector.Report();
     for (int i = 0; i < 5; ++i)
-        EXPECT_LT(inspector.RefreshLag(), 2000u);
+        EXPECT_LT(inspector.RefreshLag(), (DWORD)BOUNDED_LAG_MS);
 }
 
 // Hung while under the cursor (not locked), and hung while locked with the cursor elsewhere.
@@ -38,8 +38,7 @@ TEST(E2eFaults, HungTarget)
         InspectorProcess inspector;
         ASSERT_TRUE(inspector.started());
         POINT p = CentreOfWindow(target.window());
-        ASSERT_TRUE(PlaceCursor(p.x, p.y));
-        ASSERT_TRUE(inspector.WaitReported(target.window()));
+        ASSERT_TRUE(inspector.ReportsAt(target.window(), p));
         if (locked) {
             ASSERT_TRUE(inspector.LockOn(target.window()));
         }
@@ -105,7 +104,8 @@ TEST(E2eFaults, TargetDestroyedWhileScanned)
     POINT row = inspector.Screen(90, kTableTop + kRowHeight * (HTCLIENT + 3) + kRowHeight / 2);
     ASSERT_TRUE(PlaceCursor(row.x, row.y));
     inspector.PressKey(VK_F8);
-    EXPECT_TRUE(Await([&] { return !IsWindow(target); }, 5000));
+    // Several hundred points before the fatal one: a busy machine takes its time.
+    EXPECT_TRUE(Await([&] { return !IsWindow(target); }, 30000));
     std::vector<HWND> shapes;
     EXPECT_TRUE(Await([&] { return !(shapes = inspector.TopLevelOfClass("HTShape")).empty(); }, 5000));
     // Rows 0..dieY: full rows, then the dying row's points before the one that killed it.
@@ -161,8 +161,7 @@ TEST(E2eFaults, GarbageTextKeepsTheReportInBounds)
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     POINT p = CentreOfWindow(target.window());
-    ASSERT_TRUE(PlaceCursor(p.x, p.y));
-    ASSERT_TRUE(inspector.WaitReported(target.window()));
+    ASSERT_TRUE(inspector.ReportsAt(target.window(), p));
     std::string garbage;
     for (int i = 0; i < 62; ++i)
         garbage += (char)(i % 3 == 0 ? 0x7F : i % 3 == 1 ? 0xE9 : 'A');
@@ -175,7 +174,7 @@ TEST(E2eFaults, GarbageTextKeepsTheReportInBounds)
     EXPECT_LT(inspector.Report().size(), 900u);
     for (const std::string& line : lines)
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
-    EXPECT_LT(inspector.RefreshLag(), 1000u);
+    EXPECT_LT(inspector.RefreshLag(), (DWORD)NORMAL_LAG_MS);
 }
 
 // Every byte value typed into the store combo's field, eight of each after selecting the
@@ -200,11 +199,11 @@ TEST(E2eFaults, EveryByteTypedIntoTheStoreCombo)
         for (int i = 0; i < 8; ++i)
             PostMessageA(edit, WM_CHAR, (WPARAM)b, 1);
         if (b % 32 == 31) {
-            ASSERT_LT(inspector.RefreshLag(), 3000u) << "byte " << b;
+            ASSERT_LT(inspector.RefreshLag(), (DWORD)BOUNDED_LAG_MS) << "byte " << b;
         }
     }
     EXPECT_TRUE(inspector.Running());
-    EXPECT_LT(inspector.RefreshLag(), 1000u);
+    EXPECT_LT(inspector.RefreshLag(), (DWORD)NORMAL_LAG_MS);
     EXPECT_TRUE(inspector.WaitReported(under)) << inspector.Report();
     EXPECT_FALSE(inspector.Locked());
     DestroyWindow(under);
@@ -238,7 +237,7 @@ TEST(E2eFaults, LongTextPastedIntoTheStoreCombo)
     SetClipboardText("zzzzzzzz" + tail);
     SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 1000, nullptr);
     SendMessageTimeoutA(edit, WM_PASTE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
-    EXPECT_LT(inspector.RefreshLag(), 1000u);
+    EXPECT_LT(inspector.RefreshLag(), (DWORD)NORMAL_LAG_MS);
     EXPECT_FALSE(inspector.Locked());
 
     SetClipboardText(HandleText(target) + tail);

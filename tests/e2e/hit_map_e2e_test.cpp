@@ -78,7 +78,8 @@ TEST(E2eHitMap, MapOfADriverWindowEqualsItsAnswers)
             }
         return std::string();
     };
-    EXPECT_EQ(mismatch(MAP_VIEW_OWN), "");
+    // The last answers are painted on the map's next timer tick after the caption's 100%.
+    EXPECT_TRUE(Await([&] { return mismatch(MAP_VIEW_OWN).empty(); })) << mismatch(MAP_VIEW_OWN);
 
     // A left click on the legend: DefWindowProcA's answers, as this driver gets them for its
     // own window from another process (HTNOWHERE everywhere under Wine).

@@ -8,11 +8,17 @@ namespace {
 // The driver's own small window that takes the foreground while keys are pressed, in the
 // screen's bottom-right corner, away from everything the tests point at.
 const int kSinkX = 1274, kSinkY = 1018, kSinkSize = 6;
+// Where the cursor waits while the inspector starts, beside the sink: under Wine a window that
+// appears under the X pointer takes the cursor back there for a moment, and the inspector's
+// main window appears where earlier tests pointed at its controls.
+const POINT kParkPoint = {1262, 1012};
 
 // How long the driver waits for a program to show its window.
 const DWORD kStartMs = 15000;
-// A refresh never keeps the inspector this long; a key wait does.
-const DWORD kBusyProbeMs = 60;
+// A key wait keeps the inspector from answering for as long as the key is held; a refresh
+// does not keep it this long, not even on a busy machine (a thread waiting on a question to
+// another window still answers the questions sent to it).
+const DWORD kBusyProbeMs = 250;
 
 void EndProcess(PROCESS_INFORMATION* pi)
 {
@@ -70,6 +76,9 @@ void SendMouse(DWORD flag)
 // answering before it counts as settled.
 const int kSettledChecks = 5;
 
+// F8 pressed again where Wine lost the key or the cursor for a moment.
+const int kLockAttempts = 3;
+
 // How often Await asks its question.
 const DWORD kAwaitSliceMs = 20;
 
@@ -101,6 +110,7 @@ InspectorProcess::InspectorProcess()
 {
     ReleaseAllInput();
     ClipCursor(nullptr);
+    MoveCursor(kParkPoint);
     std::string cmd = "\"" + BesideExe("hitscope.exe") + "\"";
     if (!StartProcess(cmd, &pi_)) {
         ADD_FAILURE() << "cannot start " << cmd;
@@ -233,6 +243,18 @@ bool InspectorProcess::WaitReported(HWND w, DWORD ms) const
     return WaitReport([w](const std::vector<std::string>& l) { return SameWindow(ReportedWindow(l), w); }, ms);
 }
 
+bool InspectorProcess::ReportsAt(HWND w, POINT p, DWORD ms) const
+{
+    return Await([&] {
+        POINT now = CursorPos();
+        if (now.x != p.x || now.y != p.y) {
+            PlaceCursor(p.x, p.y);
+            return false;
+        }
+        return SameWindow(ReportedWindow(ReportLines()), w);
+    }, ms);
+}
+
 bool InspectorProcess::WaitCheck(int id, int state, DWORD ms) const
 {
     return Await([&] { return Check(id) == state; }, ms);
@@ -260,7 +282,7 @@ void InspectorProcess::FrontSink()
     POINT back = CursorPos();
     ClickAt(CentreOfWindow(sink_));
     Await([&] { return GetForegroundWindow() == sink_; });
-    PlaceCursor(back.x, back.y);
+    MoveCursor(back);
 }
 
 bool InspectorProcess::PressKey(WORD vk)
@@ -281,7 +303,7 @@ bool InspectorProcess::PressKey(WORD vk)
     // for the release inside its refresh and stops answering then; meanwhile this thread only
     // answers the messages sent to it (as SendMessageTimeoutA does while it waits).
     bool busy = false;
-    for (DWORD start = GetTickCount(); !busy && GetTickCount() - start < 1500;) {
+    for (DWORD start = GetTickCount(); !busy && GetTickCount() - start < 3000;) {
         KeyDown(vk);
         busy = !Answers(kBusyProbeMs);
     }
@@ -315,12 +337,25 @@ void InspectorProcess::Settle()
 bool InspectorProcess::LockOn(HWND w)
 {
     POINT p = CentreOfWindow(w);
-    if (!PlaceCursor(p.x, p.y) || !WaitReported(w))
-        return false;
-    PressKey(VK_F8);
-    bool locked = WaitCheck(2000, BST_CHECKED) && WaitReported(w);
-    Settle();
-    return locked;
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        // A lock taken elsewhere is undone first: under Wine the inspector may see the cursor
+        // for a moment where the X pointer was before (a window had just appeared under it)
+        // and take the window there.
+        if (Locked() && !SameWindow(ReportedWindow(ReportLines()), w)) {
+            ClickAt(CentreOf(2000));
+            WaitCheck(2000, BST_UNCHECKED);
+        }
+        if (!ReportsAt(w, p))
+            continue;
+        // Locked on it already (the key was seen late): a second F8 would start a search.
+        if (!Locked())
+            PressKey(VK_F8);
+        bool locked = WaitCheck(2000, BST_CHECKED) && WaitReported(w);
+        Settle();
+        if (locked)
+            return true;
+    }
+    return false;
 }
 
 DWORD InspectorProcess::RefreshLag(DWORD ms) const

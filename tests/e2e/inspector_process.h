@@ -14,6 +14,14 @@
 // Questions to the inspector's windows wait at most this long.
 enum { INSPECTOR_ANSWER_MS = 1000 };
 
+// The watchdog's figures: how far the refresh may lag behind the cursor (RefreshLag). When all
+// is well it lags a period or two, and a busy machine adds tens or hundreds of milliseconds:
+// NORMAL_LAG_MS. A window that keeps the inspector waiting on its bounded questions (300 ms
+// each, two a refresh) and actions (500 ms) adds up to about a second and a half, a busy
+// machine somewhat more: BOUNDED_LAG_MS. A freeze lasts as long as the window hangs, which the
+// tests make 5 s or more, so it stays well above both.
+enum { NORMAL_LAG_MS = 1000, BOUNDED_LAG_MS = 3000 };
+
 // Pumps this thread's messages until pred() holds or ms pass; returns pred(). pred is asked
 // only every few milliseconds: the questions the driver asks cost far more than the messages
 // the inspector sends it meanwhile (a region scan sends one per pixel).
@@ -54,6 +62,10 @@ public:
     bool WaitReport(const std::function<bool(const std::vector<std::string>&)>& pred, DWORD ms = 3000) const;
     // Pumps until line 1 names the window.
     bool WaitReported(HWND w, DWORD ms = 3000) const;
+    // The cursor kept at p (placed again where Wine puts it back) until line 1 names the
+    // window: a window just shown may reach the window manager's view a little later on a
+    // busy machine, and Wine may put the cursor back right after a window appeared under it.
+    bool ReportsAt(HWND w, POINT p, DWORD ms = 5000) const;
     bool WaitCheck(int id, int state, DWORD ms = 3000) const;
 
     // The screen point of a client point of the main window, and of a control's centre.
@@ -72,7 +84,9 @@ public:
     // that took it, and the command it starts then (a rare code search that walks the cursor)
     // must be over before the next step.
     void Settle();
-    // F8 with the cursor on the window: the lock box checked and the window reported.
+    // F8 with the cursor on the window: the lock box checked and the window reported. Tried
+    // again (a wrong lock undone with a click on the lock box) where Wine lost the key or put
+    // the cursor back for a moment.
     bool LockOn(HWND w);
     // Puts the small window of this driver in the foreground, as PressKey does.
     void FrontSink();

@@ -49,8 +49,7 @@ TEST(E2eKeys, CtrlReportsTheRootOfAChild)
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     POINT p = CentreOfWindow(notepad.edit());
-    ASSERT_TRUE(PlaceCursor(p.x, p.y));
-    ASSERT_TRUE(inspector.WaitReported(notepad.edit()));
+    ASSERT_TRUE(inspector.ReportsAt(notepad.edit(), p));
     std::vector<std::string> held;
     bool root = inspector.HoldKeyUntil(VK_CONTROL, [&] {
         held = inspector.ReportLines();
@@ -78,8 +77,7 @@ TEST(E2eKeys, F8LocksAndTheLockHoldsWhileTheCursorRoams)
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     POINT inA = CentreOfWindow(a);
-    ASSERT_TRUE(PlaceCursor(inA.x, inA.y));
-    ASSERT_TRUE(inspector.WaitReported(a));
+    ASSERT_TRUE(inspector.ReportsAt(a, inA));
     inspector.PressKey(VK_F8);
     ASSERT_TRUE(inspector.WaitCheck(2000, BST_CHECKED));
     std::string entry = HandleText(a) + "  :  0";
@@ -108,8 +106,7 @@ TEST(E2eKeys, F9LocksTheTopWindow)
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     POINT inA = CentreOfWindow(a);
-    ASSERT_TRUE(PlaceCursor(inA.x, inA.y));
-    ASSERT_TRUE(inspector.WaitReported(a));
+    ASSERT_TRUE(inspector.ReportsAt(a, inA));
     inspector.PressKey(VK_F9);
     ASSERT_TRUE(inspector.WaitCheck(2000, BST_CHECKED));
     HWND top = GetTopWindow(nullptr);

@@ -123,8 +123,7 @@ TEST(E2eReport, NotepadCaptionLineByLine)
     ASSERT_TRUE(inspector.started());
     POINT caption;
     ASSERT_TRUE(FindPointAnswering(notepad.window(), HTCAPTION, &caption));
-    ASSERT_TRUE(PlaceCursor(caption.x, caption.y));
-    ASSERT_TRUE(inspector.WaitReported(notepad.window()));
+    ASSERT_TRUE(inspector.ReportsAt(notepad.window(), caption));
     std::vector<std::string> expected = ExpectedReport(notepad.window(), caption);
     std::vector<std::string> shown;
     inspector.WaitReport([&](const std::vector<std::string>& l) {
@@ -151,8 +150,7 @@ TEST(E2eReport, NotepadEditControl)
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     POINT p = CentreOfWindow(notepad.edit());
-    ASSERT_TRUE(PlaceCursor(p.x, p.y));
-    ASSERT_TRUE(inspector.WaitReported(notepad.edit()));
+    ASSERT_TRUE(inspector.ReportsAt(notepad.edit(), p));
     std::vector<std::string> expected = ExpectedReport(notepad.edit(), p);
     std::vector<std::string> shown;
     inspector.WaitReport([&](const std::vector<std::string>& l) {

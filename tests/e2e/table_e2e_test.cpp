@@ -54,7 +54,7 @@ TEST(E2eTable, ScanOfAForeignWindowByItsOwnAnswers)
                 shape = s;
         DeleteObject(probe);
         return shape != nullptr;
-    }, 10000));
+    }, 30000)) << "a probe a point: a busy machine takes its time";
     GetWindowRect(target, &window);
     GetWindowRect(shape, &shapeRect);
     EXPECT_EQ(shapeRect.left, client.left);

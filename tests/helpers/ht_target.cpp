@@ -3,7 +3,8 @@
 //
 //   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
-//                 [--area-delay ms] [--slow ms] [--hang-in msg [--after n]] [--menu] [--half-max]
+//                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
+//                 [--menu] [--half-max]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
 // window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
@@ -20,7 +21,7 @@
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
-// slow window's hit-test).
+// slow window's hit-test). --text-delay does the same for WM_GETTEXT asked from elsewhere.
 // --show-delay makes every change of place, size or show state (WM_WINDOWPOSCHANGING) take
 // that long, as a slow program does.
 // The process ends on WM_CLOSE or after --life ms (default 120000).
@@ -37,6 +38,7 @@ static std::vector<Area> g_areas;
 static bool g_garbageText;
 static DWORD g_showDelay;
 static DWORD g_areaDelay;
+static DWORD g_textDelay;
 static UINT g_hangMsg, g_setAreaMsg, g_hangForMsg;
 static DWORD g_slowMs;
 static UINT g_hangIn;
@@ -115,6 +117,8 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     case WM_GETTEXT:
+        if (g_textDelay && InSendMessage())
+            Sleep(g_textDelay);
         if (g_garbageText && wp > 0) {
             char* out = (char*)lp;
             for (WPARAM i = 0; i < wp; ++i)
@@ -159,6 +163,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--half-max")) { g_halfMax = true; }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--area-delay") && i + 1 < __argc) { g_areaDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--text-delay") && i + 1 < __argc) { g_textDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--show-delay") && i + 1 < __argc) { g_showDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");

@@ -31,6 +31,15 @@ inline std::vector<std::string> RefreshReportAt(HWND main, int x, int y)
     return ReportLines(WindowText(GetDlgItem(main, ID_REPORT)));
 }
 
+// The same once the window manager has w at (x, y) with the cursor there (CursorOver): for a
+// window of another process, which is found before it is shown.
+inline std::vector<std::string> RefreshReportOver(HWND main, HWND w, int x, int y)
+{
+    EXPECT_TRUE(CursorOver(w, POINT{x, y})) << "no window of " << (void*)w << " at " << x << ", " << y;
+    RefreshCycle(main, 0);
+    return ReportLines(WindowText(GetDlgItem(main, ID_REPORT)));
+}
+
 inline std::string Hex8(DWORD v)
 {
     char s[16];

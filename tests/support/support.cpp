@@ -3,6 +3,7 @@
 #include "model/state.h"
 #include <stdio.h>
 #include <stdlib.h>
+#include <algorithm>
 
 void Flush(DWORD idleMs)
 {
@@ -42,6 +43,70 @@ void PumpFor(DWORD ms)
 {
     DWORD start = GetTickCount();
     PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 50);
+}
+
+bool WaitWindowAt(HWND w, POINT p, DWORD ms)
+{
+    return PumpUntil([&] { return IsWindowVisible(w) && WindowFromPoint(p) == w; }, ms);
+}
+
+bool CursorOver(HWND w, POINT p, DWORD ms)
+{
+    return PumpUntil([&] {
+        POINT now = {};
+        GetCursorPos(&now);
+        if (now.x != p.x || now.y != p.y) {
+            // Placed now; it counts once it is still there at the next look.
+            PlaceCursor(p.x, p.y);
+            return false;
+        }
+        return IsWindowVisible(w) && WindowFromPoint(p) == w;
+    }, ms);
+}
+
+// ---- periods ----
+
+namespace {
+// Windows of at least a second, or of twenty periods; a few of them, so that a busy machine
+// gives the program its time in one.
+const DWORD kPeriodWindowMs = 1000, kPeriodsPerWindow = 20;
+const int kPeriodWindows = 6;
+}  // namespace
+
+::testing::AssertionResult RunsEvery(DWORD periodMs, const std::function<int()>& count)
+{
+    const DWORD windowMs = std::max(kPeriodWindowMs, kPeriodsPerWindow * periodMs);
+    std::string seen;
+    for (int i = 0; i < kPeriodWindows; ++i) {
+        DWORD start = GetTickCount();
+        int before = count();
+        PumpFor(windowMs);
+        int events = count() - before;
+        DWORD spent = GetTickCount() - start;
+        int most = (int)(spent / periodMs) + 2;
+        int twiceAsLong = (int)(spent / (2 * periodMs)) + 2;
+        seen += " " + std::to_string(events) + " in " + std::to_string(spent) + " ms;";
+        if (events > most)
+            return ::testing::AssertionFailure()
+                   << events << " events in " << spent << " ms, more than a period of " << periodMs
+                   << " ms gives (" << most << "): the period is shorter";
+        if (events > twiceAsLong) {
+            printf("[period] every %lu ms:%s\n", (unsigned long)periodMs, seen.c_str());
+            return ::testing::AssertionSuccess();
+        }
+    }
+    return ::testing::AssertionFailure() << "no window held more events than a period of " << 2 * periodMs
+                                         << " ms gives: the period is longer than " << periodMs << " ms;" << seen;
+}
+
+::testing::AssertionResult StaysStill(DWORD ms, const std::function<int()>& count)
+{
+    int before = count();
+    PumpFor(ms);
+    int events = count() - before;
+    if (events == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << events << " events in " << ms << " ms, none expected";
 }
 
 // ---- scripted windows ----
@@ -371,6 +436,15 @@ ForeignTarget::ForeignTarget(const std::string& args, const char* title)
     }
     PumpUntil([&] { return (window_ = FindWindowA("HtTarget", title)) != nullptr; }, 10000);
     EXPECT_NE(window_, nullptr) << "ht_target window did not appear";
+    if (!window_)
+        return;
+    // Found while it is being created; the cases point at it once the window manager has it
+    // on the screen.
+    RECT r = {};
+    GetWindowRect(window_, &r);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_TRUE(WaitWindowAt(window_, centre, 10000)) << "ht_target window not shown at " << centre.x << ", "
+                                                      << centre.y;
 }
 
 ForeignTarget::~ForeignTarget() { Kill(); }

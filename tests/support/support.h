@@ -14,6 +14,25 @@ bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000);
 // Pumps for exactly ms milliseconds.
 void PumpFor(DWORD ms);
 
+// Pumps until the window manager puts w at the screen point p (WindowFromPoint gives it): a
+// window of another process is found (FindWindow) before it is shown, and a busy machine
+// shows it later still. False after ms.
+bool WaitWindowAt(HWND w, POINT p, DWORD ms = 5000);
+// The cursor placed at p, and placed again whenever Wine puts it back (it holds the cursor
+// for a moment after a window appeared under it), until it stays there with w under it.
+bool CursorOver(HWND w, POINT p, DWORD ms = 5000);
+
+// A period seen from behaviour: count() gives a running total of events (refreshes, the
+// questions they send). A busy machine delays a periodic event and drops the ticks it missed,
+// but never adds any: within t ms a period P gives at most t / P + 2 events (a late one, then
+// one on time), whatever the load. The events are counted over a few windows of at least a
+// second (pumping): no window may hold more than the period allows, and one window (a moment
+// the machine gave the program its time) must hold more than a period twice as long allows.
+// So a faster period fails, and so does a slower one of 2 P or more.
+::testing::AssertionResult RunsEvery(DWORD periodMs, const std::function<int()>& count);
+// No event at all for ms (pumping).
+::testing::AssertionResult StaysStill(DWORD ms, const std::function<int()>& count);
+
 // A top-level or child window whose WM_NCHITTEST answers from a table of screen-relative
 // rectangles (in window coordinates), falling back to DefWindowProcA.
 struct HitArea {
@@ -87,7 +106,8 @@ protected:
 };
 
 // Another process with a scripted window (tests/helpers/ht_target.cpp). Started with the
-// given arguments (a --title is added); waits until its window exists. Killed on destruction.
+// given arguments (a --title is added); waits until its window is shown and lies at its own
+// centre (WaitWindowAt). Killed on destruction.
 class ForeignTarget {
 public:
     explicit ForeignTarget(const std::string& args, const char* title = "ht_target_window");

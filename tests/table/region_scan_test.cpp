@@ -184,15 +184,15 @@ TEST_F(RegionScanTest, WindowOfAnotherProcessAnswersInSmMode)
     EXPECT_EQ(WindowText(shapes[0]), title);
 }
 
-// A probe waits 300 ms for the window's own answer: one after 200 ms is collected, one after
-// 500 ms is not.
+// A probe waits 300 ms for the window's own answer: one after 150 ms is collected, one after
+// 450 ms is not (a busy machine only makes answers later, and keeps 150 ms on either side).
 TEST_F(RegionScanTest, SlowAnswersCountUpToTheProbeTimeOut)
 {
     const struct {
         int delayMs;
         int size;
         const char* type;
-    } cases[] = {{200, 1, "simple"}, {500, 0, "none"}};
+    } cases[] = {{150, 1, "simple"}, {450, 0, "none"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delayMs);
         ForeignTarget foreign("--rect 700 100 1 1 --style 90000000 --area 0 0 1 1 100 --area-delay " +
