@@ -446,21 +446,31 @@ static void ArrowKey(WORD vk, DWORD up)
 }
 
 namespace {
-// Once the system's move or size loop runs, the mouse moves by (30, 20) and Enter ends the loop.
-// Where no loop is expected, the mover goes on after a short look.
-std::thread MoveByThenEnter(POINT from, bool loopExpected = true, bool* loopSeen = nullptr)
+// Once the system's move or size loop runs, the keys given are released, the mouse moves by
+// (30, 20) and Enter ends the loop. Where no loop is expected, the mover goes on after a short look.
+std::thread MoveByThenEnter(POINT from, bool loopExpected = true, bool* loopSeen = nullptr,
+                            std::vector<WORD> release = {})
 {
     const DWORD loopThread = GetCurrentThreadId();
-    return std::thread([from, loopThread, loopExpected, loopSeen] {
+    return std::thread([from, loopThread, loopExpected, loopSeen, release] {
         bool seen = WaitForMoveLoop(loopThread, loopExpected ? 5000 : 300);
         if (loopSeen)
             *loopSeen = seen;
+        for (WORD k : release)
+            ArrowKey(k, KEYEVENTF_KEYUP);
         INPUT in = {};
         in.type = INPUT_MOUSE;
         in.mi.dx = (from.x + 30) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
         in.mi.dy = (from.y + 20) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
         in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         SendInput(1, &in, sizeof in);
+        // Enter only once the move has reached the window manager: under Wine the pointer
+        // goes by way of X, and on a busy machine Enter could otherwise overtake it.
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 2000; Sleep(5)) {
+            POINT at;
+            if (GetCursorPos(&at) && at.x == from.x + 30 && at.y == from.y + 20)
+                break;
+        }
         Sleep(200);
         TapKey(VK_RETURN);
     });
@@ -531,12 +541,12 @@ TEST_F(LabWindow, ArrowChordsMoveOrSizeTheBoxTheStripOrTheLab)
             PumpUntil(allHeld, 1000);
         }
         ASSERT_TRUE(allHeld());
-        // Released at once: the thread's key state keeps them down until it takes the releases.
-        for (WORD k : c.keys)
-            ArrowKey(k, KEYEVENTF_KEYUP);
+        // Held until the loop runs: Wine 10 brings the thread's key state up to date with
+        // releases not yet taken, so keys released before the chord read as up. The loop
+        // itself ignores their releases.
         bool loopSeen = false;
         RECT labBefore = ScreenRectOf(lab_);
-        std::thread mover = MoveByThenEnter(over, true, &loopSeen);
+        std::thread mover = MoveByThenEnter(over, true, &loopSeen, c.keys);
         SendMessageA(lab_, WM_NCMOUSEMOVE, HTCAPTION, PackPoint(over));
         mover.join();
         Flush();

@@ -641,8 +641,9 @@ const char* const kWindowRegionKept =
     "system owns that region and deletes it";
 const char* const kArrowChordLoopIdle =
     "Wine 10.0: the modal loop that the lab's arrow chords start (DefWindowProcA with WM_SYSCOMMAND SC_SIZE + 9 "
-    "or SC_SIZE + WMSZ_BOTTOMRIGHT) now and then moves nothing, on a box, the strip or the lab alike (cause not "
-    "found); on Windows the system command moves or sizes the window with the mouse";
+    "or SC_SIZE + WMSZ_BOTTOMRIGHT) runs, but a pointer move injected during it moves nothing before Enter ends "
+    "it, on a box, the strip or the lab alike (cause not found); on Windows the system command moves or sizes "
+    "the window with the mouse";
 const char* const kClassicCaptionLayout =
     "Windows places themed caption buttons where the classic layout does not; Wine's DefWindowProcA keeps the classic one";
 const char* const kForeignTitleBarInfo =
