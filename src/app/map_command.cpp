@@ -230,26 +230,26 @@ bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, 
     return true;
 }
 
-HWND FindMapTarget(const std::string& spec, std::string* error)
+HWND FindMapTarget(const std::string& named, std::string* error)
 {
-    if (StartsWith(spec, "0x")) {
+    if (StartsWith(named, "0x")) {
         HWND w = nullptr;
-        if (!ParseHandle(spec.substr(2), &w)) {
-            *error = Quoted(spec) + " is not a window handle (hexadecimal digits after 0x)";
+        if (!ParseHandle(named.substr(2), &w)) {
+            *error = Quoted(named) + " is not a window handle (hexadecimal digits after 0x)";
             return nullptr;
         }
         if (!IsWindow(w)) {
-            *error = "no window has the handle " + spec;
+            *error = "no window has the handle " + named;
             return nullptr;
         }
         return w;
     }
-    const bool byClass = StartsWith(spec, "class=");
-    if (!byClass && !StartsWith(spec, "title=")) {
-        *error = "window " + Quoted(spec) + ": give a handle (0x...), class=NAME or title=TEXT";
+    const bool byClass = StartsWith(named, "class=");
+    if (!byClass && !StartsWith(named, "title=")) {
+        *error = "window " + Quoted(named) + ": give a handle (0x...), class=NAME or title=TEXT";
         return nullptr;
     }
-    const std::string wanted = spec.substr(6);
+    const std::string wanted = named.substr(6);
     const char* what = byClass ? "class" : "title";
     if (byClass && wanted.empty()) {
         *error = "class= needs a class name";

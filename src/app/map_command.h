@@ -29,7 +29,7 @@ struct MapCommand {
 bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, std::string* error);
 
 // The window WINDOW names, or nullptr with a one-line error; several matches are listed.
-HWND FindMapTarget(const std::string& spec, std::string* error);
+HWND FindMapTarget(const std::string& named, std::string* error);
 
 // Writes every file whole: each to a temporary file beside it first, then all renamed over
 // their names. On any failure no temporary file is left and no named file is touched by the

@@ -69,7 +69,7 @@ TEST(MapCommandLine, WindowByHandleClassOrTitle)
     HWND two = CreateWindowExA(0, wc.lpszClassName, "map command two", WS_POPUP | WS_VISIBLE, 750, 500, 40, 30,
                                nullptr, nullptr, wc.hInstance, nullptr);
     const struct {
-        std::string spec, error;
+        std::string named, error;
     } bad[] = {
         {"class=HitScopeMapCommandTarget", "2 visible top-level windows have the class \"HitScopeMapCommandTarget\": " +
                                                Hex(two) + ", " + Hex(one)},
@@ -82,7 +82,7 @@ TEST(MapCommandLine, WindowByHandleClassOrTitle)
     };
     for (const auto& b : bad) {
         error.clear();
-        EXPECT_EQ(FindMapTarget(b.spec, &error), nullptr) << b.spec;
+        EXPECT_EQ(FindMapTarget(b.named, &error), nullptr) << b.named;
         // Windows are listed in the order the system keeps them, the newest first.
         EXPECT_EQ(error, b.error);
     }
