@@ -225,7 +225,10 @@ protected:
         EXPECT_EQ(maps.size(), 1u);
         return maps.empty() ? nullptr : maps[0];
     }
-    bool WaitEnd(HWND map, DWORD ms = 30000)
+    // A whole map of a window on this thread is 10800 questions asked one at a time: seconds
+    // on a quiet machine, tens of them on a busy one. The bound only catches a map that
+    // never ends.
+    bool WaitEnd(HWND map, DWORD ms = 120000)
     {
         return PumpUntil([&] { return StatusOf(map).end != MAP_RUNNING; }, ms);
     }
