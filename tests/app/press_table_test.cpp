@@ -11,22 +11,15 @@ namespace {
 
 class InspectorActions : public InspectorTest {
 protected:
-    // As the window manager reports a press over the control (see styles/window_actions_test.cpp).
-    LRESULT Press(UINT button, int id, bool* defaultProcessing = nullptr)
+    LRESULT PressFor(UINT button, int id, bool* defaultProcessing)
     {
-        HWND control = Item(id);
-        RECT r;
-        GetWindowRect(control, &r);
-        EXPECT_TRUE(PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        HWND named = (id == ID_REPORT || !IsWindowEnabled(control)) ? main_ : control;
-        SetCursor(nullptr);
-        LRESULT result = SendMessageA(main_, WM_SETCURSOR, (WPARAM)named, MAKELPARAM(HTCLIENT, button));
+        PressOutcome o = Press(button, id);
         if (defaultProcessing)
-            *defaultProcessing = GetCursor() != nullptr;
-        return result;
+            *defaultProcessing = o.defaultProcessing;
+        return o.result;
     }
-    LRESULT Right(int id, bool* defaultProcessing = nullptr) { return Press(WM_RBUTTONDOWN, id, defaultProcessing); }
-    LRESULT Middle(int id, bool* defaultProcessing = nullptr) { return Press(WM_MBUTTONDOWN, id, defaultProcessing); }
+    LRESULT Right(int id, bool* defaultProcessing = nullptr) { return PressFor(WM_RBUTTONDOWN, id, defaultProcessing); }
+    LRESULT Middle(int id, bool* defaultProcessing = nullptr) { return PressFor(WM_MBUTTONDOWN, id, defaultProcessing); }
     // A pixel of the lab static's background, as the screen shows it.
     COLORREF LabStaticBackground()
     {
@@ -228,16 +221,6 @@ TEST_F(InspectorActions, InjectedPressesReachTheActions)
     EXPECT_FALSE(FindWindowA(kLabClass, nullptr)) << "a middle press opens no lab window";
 }
 
-namespace {
-RECT ClientRectOf(HWND main, HWND child)
-{
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(HWND_DESKTOP, main, (POINT*)&r, 2);
-    return r;
-}
-}  // namespace
-
 // "cs_ime *    <<", right press, no lock: the main window is destroyed; built again by the
 // start-up steps it stands where it stood, with the same styles and report static, its class
 // has CS_IME flipped, and the lab-static flags keep their values.
@@ -247,7 +230,7 @@ TEST_F(InspectorActions, RestartRebuildsTheMainWindowWithCsImeFlipped)
     SetWindowPos(Item(ID_REPORT), nullptr, 160, 30, 300, 120, SWP_NOZORDER);
     Right(ID_LABSTATIC);
     Middle(ID_LABSTATIC);
-    RECT before, reportBefore = ClientRectOf(main_, Item(ID_REPORT));
+    RECT before, reportBefore = ClientRectOf(Item(ID_REPORT));
     GetWindowRect(main_, &before);
     const DWORD style = (DWORD)GetWindowLongA(main_, GWL_STYLE);
     const DWORD exStyle = (DWORD)GetWindowLongA(main_, GWL_EXSTYLE);
@@ -273,7 +256,7 @@ TEST_F(InspectorActions, RestartRebuildsTheMainWindowWithCsImeFlipped)
     RECT after;
     GetWindowRect(main_, &after);
     EXPECT_TRUE(EqualRect(&after, &before));
-    RECT reportAfter = ClientRectOf(main_, Item(ID_REPORT));
+    RECT reportAfter = ClientRectOf(Item(ID_REPORT));
     EXPECT_TRUE(EqualRect(&reportAfter, &reportBefore));
     EXPECT_EQ((DWORD)GetWindowLongA(main_, GWL_STYLE), style);
     EXPECT_EQ((DWORD)GetWindowLongA(main_, GWL_EXSTYLE), exStyle);

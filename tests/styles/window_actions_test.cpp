@@ -9,12 +9,6 @@
 
 namespace {
 
-struct PressOutcome {
-    LRESULT result;
-    // DefWindowProcA set the class cursor of the window named in wParam.
-    bool defaultProcessing;
-};
-
 class WindowActions : public InspectorTest {
 protected:
     HWND MakeTarget(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, int x = 760, int y = 320)
@@ -31,23 +25,6 @@ protected:
         TargetWindow = target;
         SendDlgItemMessageA(main_, ID_LOCK, BM_SETCHECK, BST_CHECKED, 0);
         ASSERT_TRUE(IsLocked(main_));
-    }
-    // The cursor over the control's centre; the window the system names in wParam is the
-    // control, or the main window where the control lets hit-tests through (disabled boxes,
-    // the report static).
-    PressOutcome Press(UINT button, int id)
-    {
-        HWND control = Item(id);
-        RECT r;
-        GetWindowRect(control, &r);
-        EXPECT_TRUE(PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        HWND named = (id == ID_REPORT || !IsWindowEnabled(control)) ? main_ : control;
-        SetCursor(nullptr);
-        PressOutcome o;
-        o.result = SendMessageA(main_, WM_SETCURSOR, (WPARAM)named, MAKELPARAM(HTCLIENT, button));
-        HCURSOR classCursor = (HCURSOR)GetClassLongPtrA(named, GCLP_HCURSOR);
-        o.defaultProcessing = classCursor && GetCursor() == classCursor;
-        return o;
     }
     PressOutcome Right(int id) { return Press(WM_RBUTTONDOWN, id); }
     PressOutcome Middle(int id) { return Press(WM_MBUTTONDOWN, id); }

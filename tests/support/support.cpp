@@ -397,6 +397,29 @@ int InspectorTest::Check(int id) const
     return (int)SendDlgItemMessageA(main_, id, BM_GETCHECK, 0, 0);
 }
 
+PressOutcome InspectorTest::Press(UINT button, int id)
+{
+    HWND control = Item(id);
+    RECT r;
+    GetWindowRect(control, &r);
+    EXPECT_TRUE(PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    HWND named = (id == ID_REPORT || !IsWindowEnabled(control)) ? main_ : control;
+    SetCursor(nullptr);
+    PressOutcome o;
+    o.result = SendMessageA(main_, WM_SETCURSOR, (WPARAM)named, MAKELPARAM(HTCLIENT, button));
+    HCURSOR classCursor = (HCURSOR)GetClassLongPtrA(named, GCLP_HCURSOR);
+    o.defaultProcessing = classCursor && GetCursor() == classCursor;
+    return o;
+}
+
+RECT InspectorTest::ClientRectOf(HWND child) const
+{
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, main_, (POINT*)&r, 2);
+    return r;
+}
+
 std::string InspectorTest::Report() const
 {
     return WindowText(Item(1994));

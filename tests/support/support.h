@@ -93,6 +93,13 @@ bool StartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi);
 
 // Registers the inspector's classes and creates the main window (shown, not activated
 // elsewhere); the refresh timer is stopped unless startTimer. Resets every global first.
+// What a press over a control of the main window did.
+struct PressOutcome {
+    LRESULT result;
+    // DefWindowProcA set the class cursor of the window named in wParam.
+    bool defaultProcessing;
+};
+
 class InspectorTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -101,6 +108,12 @@ protected:
     HWND Item(int id) const { return GetDlgItem(main_, id); }
     int Check(int id) const;
     std::string Report() const;
+    // A press as the window manager reports it: the cursor over the control's centre; the
+    // window named in wParam is the control, or the main window where the control lets
+    // hit-tests through (disabled boxes, the report static).
+    PressOutcome Press(UINT button, int id);
+    // A child's rectangle in the main window's client coordinates.
+    RECT ClientRectOf(HWND child) const;
     HWND main_ = nullptr;
     bool startTimer_ = false;
 };
