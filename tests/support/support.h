@@ -91,8 +91,6 @@ std::string BesideExe(const char* name);
 // Starts a program (hitscope.exe, a helper) with its command line; false when it cannot.
 bool StartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi);
 
-// Registers the inspector's classes and creates the main window (shown, not activated
-// elsewhere); the refresh timer is stopped unless startTimer. Resets every global first.
 // What a press over a control of the main window did.
 struct PressOutcome {
     LRESULT result;
@@ -100,6 +98,8 @@ struct PressOutcome {
     bool defaultProcessing;
 };
 
+// Registers the inspector's classes and creates the main window (shown, not activated
+// elsewhere); the refresh timer is stopped unless startTimer. Resets every global first.
 class InspectorTest : public ::testing::Test {
 protected:
     void SetUp() override;
