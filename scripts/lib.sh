@@ -36,6 +36,10 @@ hs_qemu_ready() {
   [ -x "$HS_QEMU" ] && [ "$(cat "$HS_QEMU.recipe" 2>/dev/null)" = "$HS_QEMU_RECIPE" ]
 }
 
+hs_host_wine32_installed() {
+  [ -e /usr/lib/wine/wine ]
+}
+
 # The host's wine32 runs only where the kernel runs 32-bit Linux programs.
 hs_host_wine32_runs() {
   /usr/lib/wine/wine --version >/dev/null 2>&1
@@ -99,7 +103,7 @@ hs_wow64_runs() {
 # Why the emulated path cannot be taken here, in one line; nothing where it can.
 hs_emulation_refused() {
   local major minor
-  [ -e /usr/lib/wine/wine ] || { echo "the host has no wine32"; return; }
+  hs_host_wine32_installed || { echo "the host has no wine32"; return; }
   IFS=. read -r major minor _ <<<"$(uname -r)"
   minor=${minor%%[!0-9]*}
   if [ "${major:-0}" -lt 6 ] || { [ "$major" -eq 6 ] && [ "${minor:-0}" -lt 7 ]; }; then
