@@ -100,17 +100,23 @@ hs_wow64_runs() {
   [ "$answer" = yes ]
 }
 
-# Why the emulated path cannot be taken here, in one line; nothing where it can.
-hs_emulation_refused() {
+# Linux 6.7 and later give a user namespace a binfmt_misc of its own.
+hs_kernel_has_own_binfmt() {
   local major minor
-  hs_host_wine32_installed || { echo "the host has no wine32"; return; }
   IFS=. read -r major minor _ <<<"$(uname -r)"
   minor=${minor%%[!0-9]*}
-  if [ "${major:-0}" -lt 6 ] || { [ "$major" -eq 6 ] && [ "${minor:-0}" -lt 7 ]; }; then
+  [ "${major:-0}" -gt 6 ] || { [ "${major:-0}" -eq 6 ] && [ "${minor:-0}" -ge 7 ]; }
+}
+
+# Why the emulated path cannot be taken here, in one line; nothing where it can.
+hs_emulation_refused() {
+  if ! hs_host_wine32_installed; then
+    echo "the host has no wine32"
+  elif ! hs_kernel_has_own_binfmt; then
     echo "Linux $(uname -r) is older than 6.7, where a namespace gets a binfmt_misc of its own"
-    return
+  elif ! hs_qemu_ready; then
+    echo "no qemu-i386 in ${HS_QEMU%/*} (scripts/setup takes it)"
   fi
-  hs_qemu_ready || echo "no qemu-i386 in ${HS_QEMU%/*} (scripts/setup takes it)"
 }
 
 # The run's own user and mount namespace, with qemu-i386 registered in its binfmt_misc as the
