@@ -17,7 +17,8 @@
 // for good inside the message of that number (after answering it n times first), without
 // answering it. --menu gives the window a one-item menu bar.
 // --half-max: a custom maximize button over the left half of the system's own one (the points
-// where DefWindowProcA answers HTMAXBUTTON); the right half answers HTCAPTION.
+// where DefWindowProcA answers HTMAXBUTTON); the right half answers HTCAPTION. --full-max: over
+// the whole of it, before any area.
 // --custom-frame makes the whole window its client area (WM_NCCALCSIZE), as custom title bars
 // do; --half-max is measured before. --child puts a child window (class "HtTargetChild") over
 // the client rectangle l t r b, answering code everywhere; with --child-thread a second thread
@@ -48,7 +49,7 @@ static UINT g_hangMsg, g_setAreaMsg, g_hangForMsg;
 static DWORD g_slowMs;
 static UINT g_hangIn;
 static long g_hangAfter;
-static bool g_halfMax;
+static bool g_halfMax, g_fullMax;
 static RECT g_systemMax;  // window coordinates; empty until measured
 static bool g_customFrame;
 static bool g_hasChild, g_childThread;
@@ -154,6 +155,8 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         RECT wr;
         GetWindowRect(w, &wr);
         int x = (short)LOWORD(lp) - wr.left, y = (short)HIWORD(lp) - wr.top;
+        if (g_fullMax && PtInRect(&g_systemMax, POINT{x, y}))
+            return HTMAXBUTTON;
         for (const Area& a : g_areas)
             if (x >= a.r.left && x < a.r.right && y >= a.r.top && y < a.r.bottom) {
                 // Only questions from elsewhere: the window manager's own hit-tests for the
@@ -212,6 +215,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--after") && i + 1 < __argc) { g_hangAfter = strtol(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--menu")) { menu = true; }
         else if (!strcmp(a, "--half-max")) { g_halfMax = true; }
+        else if (!strcmp(a, "--full-max")) { g_fullMax = true; }
         else if (!strcmp(a, "--custom-frame")) { customFrame = true; }
         else if (!strcmp(a, "--child") && i + 5 < __argc) {
             g_hasChild = true;
@@ -243,7 +247,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     HWND w = CreateWindowExA(exStyle, "HtTarget", title, style, x, y, wdt, hgt, nullptr, bar, instance, nullptr);
     if (!w)
         return 1;
-    if (g_halfMax)
+    if (g_halfMax || g_fullMax)
         g_systemMax = SystemMaxButton(w);
     g_customFrame = customFrame;
     if (g_customFrame)

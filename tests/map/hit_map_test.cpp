@@ -208,6 +208,17 @@ protected:
         Flush();
         return w;
     }
+    // A 160 x 100 overlapped scripted window at (kX, kY), answering as DefWindowProcA does.
+    HWND OverlappedTarget()
+    {
+        ScriptedWindowDef def;
+        def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        def.x = kX;
+        def.y = kY;
+        def.width = 160;
+        def.height = 100;
+        return Made(CreateScripted(def));
+    }
     void Lock(HWND target)
     {
         TargetWindow = target;
@@ -718,14 +729,7 @@ TEST_F(HitMapTest, UnlockedBeepsLegendRightClickClosesAndEndsWithMain)
 // layouts reach and reports the gap.
 TEST_F(HitMapTest, CaptionButtonsOutlinedAndCheckedInTheLegend)
 {
-    const int w = 160, h = 100;
-    ScriptedWindowDef def;
-    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    def.x = kX;
-    def.y = kY;
-    def.width = w;
-    def.height = h;
-    HWND target = Made(CreateScripted(def));
+    HWND target = OverlappedTarget();
     ASSERT_NE(target, nullptr);
     const CaptionButtons system = ReadCaptionButtons(target);
     ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
@@ -808,13 +812,7 @@ LRESULT CALLBACK WholeWindowClient(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 TEST_F(HitMapTest, PressViewNamesTheChildOverTheTitleBar)
 {
     const int w = 160, h = 100;
-    ScriptedWindowDef def;
-    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    def.x = kX;
-    def.y = kY;
-    def.width = w;
-    def.height = h;
-    HWND target = Made(CreateScripted(def));
+    HWND target = OverlappedTarget();
     ASSERT_NE(target, nullptr);
     const CaptionButtons system = ReadCaptionButtons(target);
     ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
@@ -845,10 +843,15 @@ TEST_F(HitMapTest, PressViewNamesTheChildOverTheTitleBar)
     Flush();
     ASSERT_EQ(StatusOf(map).view, MAP_VIEW_PRESS);
     Capture shot = PrintClient(map);
+    // The child's answer over the caption band (the buttons' outlines aside).
     int wrong = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < w; ++x)
-            wrong += !PointInRect(max, x, y) && shot.at(x, y) != SlotColour(MapCodeSlot(HTCLIENT));
+        for (int x = 0; x < w; ++x) {
+            bool outlined = false;
+            for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
+                outlined = outlined || (system.present[b] && PointInRect(system.rect[b], x, y));
+            wrong += !outlined && shot.at(x, y) != SlotColour(MapCodeSlot(HTCLIENT));
+        }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(shot.at(maxX, maxY), SlotColour(MapCodeSlot(HTCLIENT)));
 

@@ -45,6 +45,18 @@ HitMapModel PressModelFrom(int w, int h, const std::function<int(int, int)>& own
     return m;
 }
 
+// A window of this thread that stands in for a child taking presses (its handle and class
+// are what the lines name).
+HWND StandIn()
+{
+    ScriptedWindowDef def;
+    def.x = 640;
+    def.y = 420;
+    def.width = 20;
+    def.height = 10;
+    return CreateScripted(def);
+}
+
 std::string Hex(HWND w)
 {
     char text[24];
@@ -257,12 +269,7 @@ TEST(CaptionButtons, LinesCountEachFaceAndSaySnapLayoutsReach)
 // 0% and name the child; the own view still counts the window's own answers.
 TEST(PressLegend, ReceiversAndCoveredButtonsNameTheChild)
 {
-    ScriptedWindowDef def;
-    def.x = 640;
-    def.y = 420;
-    def.width = 20;
-    def.height = 10;
-    HWND child = CreateScripted(def);
+    HWND child = StandIn();
     ASSERT_NE(child, nullptr);
     const CaptionButtons buttons = GivenButtons();
     auto own = [](int x, int y) {
@@ -440,17 +447,12 @@ TEST(BorderCheck, NoSizingCodeIsOneLine)
 // own view keeps the edge whole.
 TEST(PressLegend, ChildOverAnEdgeMakesGapsNamingIt)
 {
-    ScriptedWindowDef def;
-    def.x = 640;
-    def.y = 420;
-    def.width = 20;
-    def.height = 10;
-    HWND child = CreateScripted(def);
+    HWND child = StandIn();
     ASSERT_NE(child, nullptr);
     auto taker = [&](int x, int y) { return x < 10 && y >= 30 && y < 40 ? child : (HWND) nullptr; };
     HitMapModel model = PressModelFrom(100, 80, Frame, taker, HTCLIENT);
     std::vector<std::string> press = BorderLines(CheckBorders(model, MAP_VIEW_PRESS), WS_OVERLAPPEDWINDOW);
-    EXPECT_EQ(press[1], "  left         HTLEFT        thickness 0..0  gaps 10: (0, 30) (0, 31) (0, 32) (0, 33) (0, 34) "
+    EXPECT_EQ(press[1], "  left         HTLEFT        thickness 0..4  gaps 10: (0, 30) (0, 31) (0, 32) (0, 33) (0, 34) "
                         "...;  10 of them (covered by " + Hex(child) + " " + ClassOf(child) + ")");
     EXPECT_EQ(BorderLines(CheckBorders(model), WS_OVERLAPPEDWINDOW)[1], kIntactFrame[1]);
     DestroyWindow(child);

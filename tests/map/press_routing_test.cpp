@@ -113,32 +113,37 @@ std::string FirstDifference(const HitMapModel& m, HWND root)
 }  // namespace
 
 // Each case: children over the title bar, the view equal to WindowFromPoint at every point,
-// and one point checked by hand (who takes it, with what answer; -1: the mapped window).
+// and points checked by hand (who takes each, with what answer; -1: the mapped window).
 TEST(PressRouting, ViewEqualsWindowFromPointOnTheWindowsThread)
 {
-    struct Case {
-        const char* what;
-        std::vector<ChildDef> children;
+    struct Spot {
         POINT at;
         int receiver;
         int code;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ChildDef> children;
+        std::vector<Spot> spots;
     } cases[] = {
-        {"a child over the caption band", {{{4, 4, 52, 20}, HTCLIENT}}, {20, 10}, 0, HTCLIENT},
-        {"a child over the maximize button", {{{50, 2, 66, 18}, HTCLIENT}}, {58, 10}, 0, HTCLIENT},
-        {"a child over the left edge", {{{0, 24, 10, 40}, HTCLIENT}}, {1, 30}, 0, HTCLIENT},
-        {"a child answering HTTRANSPARENT", {{{10, 0, 70, 20}, HTTRANSPARENT}}, {58, 10}, -1, HTMAXBUTTON},
-        {"a hidden child", {{{4, 4, 52, 20}, HTCLIENT, WS_CHILD}}, {20, 10}, -1, HTCAPTION},
-        {"a disabled child", {{{4, 4, 52, 20}, HTCLIENT, WS_CHILD | WS_VISIBLE | WS_DISABLED}}, {20, 10}, -1, HTCAPTION},
-        {"a layered transparent child",
-         {{{4, 4, 52, 20}, HTCLIENT, WS_CHILD | WS_VISIBLE, WS_EX_LAYERED | WS_EX_TRANSPARENT}}, {20, 10}, -1, HTCAPTION},
-        {"a transparent child that is not layered", {{{4, 4, 52, 20}, HTCLIENT, WS_CHILD | WS_VISIBLE, WS_EX_TRANSPARENT}},
-         {20, 10}, 0, HTCLIENT},
-        {"a child with an elliptic region", {{{10, 4, 70, 44}, HTCLIENT, WS_CHILD | WS_VISIBLE, 0, true}}, {11, 5}, -1,
-         HTCAPTION},
-        {"nested children and a sibling beneath an HTTRANSPARENT one",
-         {{{10, 4, 50, 30}, HTTRANSPARENT}, {{2, 2, 14, 10}, HTCAPTION, WS_CHILD | WS_VISIBLE, 0, false, 0},
-          {{30, 10, 70, 40}, HTCLIENT}},
-         {40, 20}, -2, HTCLIENT},
+        {"children over the caption band, the maximize button and the left edge",
+         {{{8, 4, 40, 20}, HTCLIENT}, {{50, 2, 66, 18}, HTCLIENT}, {{0, 24, 10, 40}, HTCLIENT}},
+         {{{20, 10}, 0, HTCLIENT}, {{58, 10}, 1, HTCLIENT}, {{1, 30}, 2, HTCLIENT}, {{45, 10}, -1, HTCAPTION}}},
+        {"hidden, disabled, layered and transparent, transparent, HTTRANSPARENT children",
+         {{{8, 4, 20, 20}, HTCLIENT, WS_CHILD},
+          {{22, 4, 34, 20}, HTCLIENT, WS_CHILD | WS_VISIBLE | WS_DISABLED},
+          {{36, 4, 48, 20}, HTCLIENT, WS_CHILD | WS_VISIBLE, WS_EX_LAYERED | WS_EX_TRANSPARENT},
+          {{50, 22, 70, 40}, HTCLIENT, WS_CHILD | WS_VISIBLE, WS_EX_TRANSPARENT},
+          {{10, 22, 40, 40}, HTTRANSPARENT}},
+         {{{10, 10}, -1, HTCAPTION}, {{25, 10}, -1, HTCAPTION}, {{40, 10}, -1, HTCAPTION}, {{60, 30}, 3, HTCLIENT},
+          {{20, 30}, -1, HTCLIENT}}},
+        {"a region, nested children, a sibling beneath an HTTRANSPARENT one",
+         {{{52, 2, 76, 26}, HTCLIENT, WS_CHILD | WS_VISIBLE, 0, true},
+          {{6, 4, 40, 30}, HTTRANSPARENT},
+          {{2, 2, 14, 10}, HTCAPTION, WS_CHILD | WS_VISIBLE, 0, false, 1},
+          {{20, 10, 46, 40}, HTCLIENT}},
+         {{{53, 3}, -1, HTTOP}, {{64, 14}, 0, HTCLIENT}, {{10, 8}, 2, HTCAPTION}, {{30, 20}, 3, HTCLIENT},
+          {{8, 25}, -1, HTCLIENT}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,17 +153,18 @@ TEST(PressRouting, ViewEqualsWindowFromPointOnTheWindowsThread)
         for (const ChildDef& d : c.children) {
             children.push_back(MakeChild(d.parent < 0 ? root : children[d.parent], d));
             ASSERT_NE(children.back(), nullptr);
+            if (d.exStyle & WS_EX_LAYERED)
+                SetLayeredWindowAttributes(children.back(), 0, 255, LWA_ALPHA);
         }
-        if (!c.children.empty() && c.children.back().exStyle & WS_EX_LAYERED)
-            SetLayeredWindowAttributes(children.back(), 0, 255, LWA_ALPHA);
         ASSERT_TRUE(WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2}));
         Flush();
         HitMapModel m = PressMap(root);
         EXPECT_EQ(FirstDifference(m, root), "");
-        // -2: the child made last.
-        HWND expected = c.receiver == -1 ? root : c.receiver == -2 ? children.back() : children[c.receiver];
-        EXPECT_EQ(ReceiverAt(m, root, c.at.x, c.at.y), expected);
-        EXPECT_EQ(PressCodeAt(m, c.at.x, c.at.y), c.code);
+        for (const Spot& s : c.spots) {
+            SCOPED_TRACE(std::to_string(s.at.x) + ", " + std::to_string(s.at.y));
+            EXPECT_EQ(ReceiverAt(m, root, s.at.x, s.at.y), s.receiver < 0 ? root : children[s.receiver]);
+            EXPECT_EQ(PressCodeAt(m, s.at.x, s.at.y), s.code);
+        }
         DestroyWindow(root);
     }
 }
@@ -170,11 +176,16 @@ TEST(PressRouting, TransparentChildOfAnotherThreadKeepsThePress)
     HWND root = MakeTitleBar();
     ASSERT_NE(root, nullptr);
     HANDLE made = CreateEventA(nullptr, TRUE, FALSE, nullptr), done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HWND child = nullptr, fromChildThread = nullptr;
     POINT centre = {kX + 30, kY + 10};
     std::thread owner([&] {
         child = MakeChild(root, ChildDef{{10, 0, 50, 20}, HTTRANSPARENT});
         SetEvent(made);
+        if (!child) {
+            SetEvent(ended);
+            return;
+        }
         // Answers the map's questions until the case is done; then asks the system itself.
         while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
             MSG msg;
@@ -183,21 +194,28 @@ TEST(PressRouting, TransparentChildOfAnotherThreadKeepsThePress)
         }
         fromChildThread = WindowFromPoint(centre);
         DestroyWindow(child);
+        SetEvent(ended);
     });
-    WaitForSingleObject(made, 5000);
-    ASSERT_NE(child, nullptr);
-    ASSERT_TRUE(WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2}));
-    HitMapModel m = PressMap(root);
-    int kept = 0;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 10; x < 50; ++x)
-            kept += ReceiverAt(m, root, x, y) == child && PressCodeAt(m, x, y) == HTTRANSPARENT;
-    EXPECT_EQ(kept, 40 * 20);
-    EXPECT_EQ(ReceiverAt(m, root, 60, 10), root);
+    // The child's creation tells this thread (WM_PARENTNOTIFY): pumped meanwhile.
+    PumpUntil([&] { return WaitForSingleObject(made, 0) == WAIT_OBJECT_0; }, 5000);
+    EXPECT_NE(child, nullptr);
+    if (child && WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2})) {
+        HitMapModel m = PressMap(root);
+        int kept = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 10; x < 50; ++x)
+                kept += ReceiverAt(m, root, x, y) == child && PressCodeAt(m, x, y) == HTTRANSPARENT;
+        EXPECT_EQ(kept, 40 * 20);
+        EXPECT_EQ(ReceiverAt(m, root, 60, 10), root);
+        EXPECT_EQ(PressCodeAt(m, 60, 10), HTMAXBUTTON);
+    }
     SetEvent(done);
+    // The child's destruction tells this thread too.
+    PumpUntil([&] { return WaitForSingleObject(ended, 0) == WAIT_OBJECT_0; }, 5000);
     owner.join();
     CloseHandle(made);
     CloseHandle(done);
+    CloseHandle(ended);
     DestroyWindow(root);
     if (RunningOnWine())
         GTEST_SKIP() << WineDifference::kTransparentAcrossThreads;
