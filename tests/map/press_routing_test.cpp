@@ -277,3 +277,30 @@ TEST(PressRouting, CandidatesAndHandingOnFromATreeReadByHand)
     EXPECT_TRUE(TakesPressAt(w, POINT{2, 2}));
     EXPECT_FALSE(TakesPressAt(w, POINT{7, 7}));
 }
+
+// A child that appears, moves or goes away while a map routes presses: each point meets what
+// is there when it is asked (the tree is read again after kPressTreeMs, at once when a window
+// of it has gone), and nothing stops.
+TEST(PressRouting, RouterFollowsChildrenThatComeMoveAndGo)
+{
+    HWND root = MakeTitleBar();
+    ASSERT_NE(root, nullptr);
+    PressRouter router(root, 300);
+    const POINT at = {kX + 20, kY + 10};
+    EXPECT_EQ(router.Route(at, HTCAPTION, true).receiver, nullptr);
+    HWND child = MakeChild(root, ChildDef{{8, 4, 40, 20}, HTCLIENT});
+    ASSERT_NE(child, nullptr);
+    Sleep(2 * PressRouter::kPressTreeMs);
+    PressAnswer met = router.Route(at, HTCAPTION, true);
+    EXPECT_EQ(met.receiver, child);
+    EXPECT_EQ(met.code, HTCLIENT);
+    EXPECT_TRUE(met.answered);
+    SetWindowPos(child, nullptr, 50, 24, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(2 * PressRouter::kPressTreeMs);
+    EXPECT_EQ(router.Route(at, HTCAPTION, true).receiver, nullptr);
+    EXPECT_EQ(router.Route(POINT{kX + 55, kY + 30}, HTCLIENT, true).receiver, child);
+    // Gone before the tree is read again: routed on a fresh tree at once.
+    DestroyWindow(child);
+    EXPECT_EQ(router.Route(POINT{kX + 55, kY + 30}, HTCLIENT, true).receiver, nullptr);
+    DestroyWindow(root);
+}
