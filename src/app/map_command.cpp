@@ -2,10 +2,12 @@
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
 #include "map/hit_map.h"
+#include "map/map_askers.h"
 #include <stdlib.h>
 
 const char* const kMapUsage =
-    "hitscope.exe /map WINDOW /out FILE.bmp [/legend FILE.txt] [/grid FILE.txt] [/expect FILE.txt]";
+    "hitscope.exe /map WINDOW /out FILE.bmp [/legend FILE.txt] [/grid FILE.txt] [/expect FILE.txt]"
+    " [/view own|default|differ|press]";
 
 namespace {
 
@@ -16,7 +18,7 @@ struct MapOption {
 };
 const MapOption kMapOptions[] = {
     {"map", &MapCommand::window},   {"out", &MapCommand::out},       {"legend", &MapCommand::legend},
-    {"grid", &MapCommand::grid},    {"expect", &MapCommand::expect},
+    {"grid", &MapCommand::grid},    {"expect", &MapCommand::expect}, {"view", &MapCommand::view},
 };
 
 std::string Quoted(const std::string& text)
@@ -39,6 +41,17 @@ const MapOption* OptionNamed(const std::string& arg)
         if (!lstrcmpiA(arg.c_str() + 1, o.name))
             return &o;
     return nullptr;
+}
+
+// The view a command names; false for a name no view has.
+bool ViewNamed(const std::string& name, MapView* view)
+{
+    for (int v = 0; v < MAP_VIEW_COUNT; ++v)
+        if (!lstrcmpiA(name.c_str(), kMapViewKeys[v]) || (name.empty() && v == MAP_VIEW_OWN)) {
+            *view = (MapView)v;
+            return true;
+        }
+    return false;
 }
 
 // ---- finding the window ----
@@ -212,6 +225,11 @@ bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, 
         }
         c.*(option->value) = args[++i];
     }
+    MapView view;
+    if (!ViewNamed(c.view, &view)) {
+        *error = "unknown view " + Quoted(c.view) + ": /view takes own, default, differ or press";
+        return false;
+    }
     if (c.window.empty() || c.out.empty()) {
         *error = std::string(c.window.empty() ? "/map" : "/out") + " is missing (usage: " + kMapUsage + ")";
         return false;
@@ -319,7 +337,10 @@ MapRun RunMapCommand(const MapCommand& command)
         run.error = "window " + name + " has an empty rectangle";
         return run;
     }
+    MapView view = MAP_VIEW_OWN;
+    ViewNamed(command.view, &view);
     ProbeChannel channel;
+    channel.routePresses = view == MAP_VIEW_PRESS;
     MapEnd end = RunMapProbes(channel, target, r);
     if (end == MAP_TARGET_GONE) {
         run.error = "window " + name + " went away while it was mapped";
@@ -334,13 +355,14 @@ MapRun RunMapCommand(const MapCommand& command)
     for (const MapProbe& p : channel.ready)
         model.Apply(p);
     CaptionButtons buttons = ReadCaptionButtons(target);
-    std::vector<std::string> checks = MapCheckLines(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE));
-    std::string grid = MapGridText(model);
-    std::vector<unsigned char> bitmap = MapBitmapFile(model, MAP_VIEW_OWN);
+    std::vector<std::string> checks =
+        MapCheckLines(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE), view, target);
+    std::string grid = MapGridText(model, view);
+    std::vector<unsigned char> bitmap = MapBitmapFile(model, view);
     std::vector<std::pair<std::string, std::string>> files = {
         {command.out, std::string(bitmap.begin(), bitmap.end())}};
     if (!command.legend.empty())
-        files.push_back({command.legend, MapLegendText(target, model, MAP_VIEW_OWN, checks) + "\r\n"});
+        files.push_back({command.legend, MapLegendText(target, model, view, checks) + "\r\n"});
     if (!command.grid.empty())
         files.push_back({command.grid, grid});
     if (!WriteFilesWhole(files, &run.error))
