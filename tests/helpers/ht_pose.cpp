@@ -300,7 +300,8 @@ static HWND MapAgain(HWND main, HWND first)
 
 // ht_target.exe at (20, 60), 320 x 200, its whole window its client area: HTMAXBUTTON over the
 // system's maximize button, 6-pixel borders, HTCAPTION in the top 40 rows, and a child of a
-// second thread over the caption band inside the borders. Mapped twice; the second map shows
+// second thread from 4 pixels below the top over the caption band, so that it covers the whole
+// maximize button and leaves a 4-pixel top border. Mapped twice; the second map shows
 // the press view (three clicks on its legend), right of the first.
 static int PosePressMap()
 {
@@ -310,7 +311,7 @@ static int PosePressMap()
     HWND target = StartTarget("ht_pose_press", "--rect 20 60 320 200 --full-max --custom-frame "
                                                "--area 0 0 320 6 12 --area 0 0 6 200 10 --area 314 0 320 200 11 "
                                                "--area 0 194 320 200 15 --area 0 0 320 40 2 "
-                                               "--child 6 6 314 40 1 --child-thread");
+                                               "--child 6 4 314 40 1 --child-thread");
     if (!target)
         return 3;
     Sleep(500);
@@ -331,7 +332,8 @@ static int PosePressMap()
     RECT r;
     GetWindowRect(own, &r);
     SetWindowPos(press, nullptr, r.right + 4, 270, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    MoveAside(main);
+    // The two maps fill the screen's width: the inspector leaves it altogether.
+    SetWindowPos(main, nullptr, GetSystemMetrics(SM_CXSCREEN), 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(500);
     return WriteCrop(own, press) ? 0 : 5;
 }
