@@ -21,6 +21,7 @@ struct Search {
     DWORD pid;
     const char* cls;
     HWND found;
+    HWND except;  // a window of the class already known, passed over
 };
 
 static BOOL CALLBACK MatchWindow(HWND w, LPARAM lp)
@@ -30,7 +31,7 @@ static BOOL CALLBACK MatchWindow(HWND w, LPARAM lp)
     char cls[64] = "";
     GetWindowThreadProcessId(w, &pid);
     GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->pid && !strcmp(cls, s->cls) && IsWindowVisible(w)) {
+    if (pid == s->pid && w != s->except && !strcmp(cls, s->cls) && IsWindowVisible(w)) {
         s->found = w;
         return FALSE;
     }
@@ -49,7 +50,7 @@ static HWND StartAndFind(const char* commandLine, const char* cls)
         return nullptr;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    Search s = {pi.dwProcessId, cls, nullptr};
+    Search s = {pi.dwProcessId, cls, nullptr, nullptr};
     for (DWORD waited = 0; !s.found && waited < kWaitMs; waited += 50) {
         Sleep(50);
         EnumWindows(MatchWindow, (LPARAM)&s);
@@ -79,11 +80,11 @@ static HWND StartInspector()
     return StartAndFind(exe, "HitTester");
 }
 
-static HWND FindOfProcess(HWND sibling, const char* cls)
+static HWND FindOfProcess(HWND sibling, const char* cls, HWND except = nullptr)
 {
     DWORD pid = 0;
     GetWindowThreadProcessId(sibling, &pid);
-    Search s = {pid, cls, nullptr};
+    Search s = {pid, cls, nullptr, except};
     for (DWORD waited = 0; !s.found && waited < kWaitMs; waited += 50) {
         Sleep(50);
         EnumWindows(MatchWindow, (LPARAM)&s);
@@ -131,6 +132,33 @@ static bool WriteCrop(HWND a, HWND b)
     return written == (DWORD)n;
 }
 
+// A middle click on the report maps the locked window.
+static void MiddleClickReport(HWND main)
+{
+    RECT report;
+    GetWindowRect(GetDlgItem(main, 1994), &report);
+    ClickAt((report.left + report.right) / 2, (report.top + report.bottom) / 2, MOUSEEVENTF_MIDDLEDOWN,
+            MOUSEEVENTF_MIDDLEUP);
+}
+
+// The inspector's map window other than except, once it is filled, else nullptr.
+static HWND MapOpened(HWND main, HWND except)
+{
+    HWND map = FindOfProcess(main, "HTMap", except);
+    if (!map)
+        return nullptr;
+    char caption[32] = "";
+    for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
+        GetWindowTextA(map, caption, sizeof caption);
+        if (!strcmp(caption, "map 100%")) {
+            Sleep(300);
+            return map;
+        }
+        Sleep(100);
+    }
+    return nullptr;
+}
+
 // Locks the inspector on target by typing its handle into the store combo, then maps it with
 // a middle click on the report; the map window once it is filled, else nullptr.
 static HWND LockAndMap(HWND main, HWND target)
@@ -154,23 +182,8 @@ static HWND LockAndMap(HWND main, HWND target)
         Sleep(50);
     }
     Sleep(300);
-    RECT report;
-    GetWindowRect(GetDlgItem(main, 1994), &report);
-    ClickAt((report.left + report.right) / 2, (report.top + report.bottom) / 2, MOUSEEVENTF_MIDDLEDOWN,
-            MOUSEEVENTF_MIDDLEUP);
-    HWND map = FindOfProcess(main, "HTMap");
-    if (!map)
-        return nullptr;
-    char caption[32] = "";
-    for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
-        GetWindowTextA(map, caption, sizeof caption);
-        if (!strcmp(caption, "map 100%")) {
-            Sleep(300);
-            return map;
-        }
-        Sleep(100);
-    }
-    return nullptr;
+    MiddleClickReport(main);
+    return MapOpened(main, nullptr);
 }
 
 
@@ -262,40 +275,11 @@ static int PoseCaptionMap()
     return WriteCrop(target, map) ? 0 : 5;
 }
 
-struct OtherMap {
-    DWORD pid;
-    HWND except, found;
-};
-static BOOL CALLBACK MatchOtherMap(HWND w, LPARAM lp)
-{
-    OtherMap* s = (OtherMap*)lp;
-    DWORD pid = 0;
-    char cls[16] = "";
-    GetWindowThreadProcessId(w, &pid);
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->pid && w != s->except && !strcmp(cls, "HTMap"))
-        s->found = w;
-    return s->found == nullptr;
-}
-
 // A second map of the locked window, opened by another middle click on the report, filled.
 static HWND MapAgain(HWND main, HWND first)
 {
-    RECT report;
-    GetWindowRect(GetDlgItem(main, 1994), &report);
-    ClickAt((report.left + report.right) / 2, (report.top + report.bottom) / 2, MOUSEEVENTF_MIDDLEDOWN,
-            MOUSEEVENTF_MIDDLEUP);
-    OtherMap s = {0, first, nullptr};
-    GetWindowThreadProcessId(main, &s.pid);
-    char caption[32] = "";
-    for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
-        if (!s.found)
-            EnumWindows(MatchOtherMap, (LPARAM)&s);
-        if (s.found && GetWindowTextA(s.found, caption, sizeof caption) && !strcmp(caption, "map 100%"))
-            return s.found;
-        Sleep(100);
-    }
-    return nullptr;
+    MiddleClickReport(main);
+    return MapOpened(main, first);
 }
 
 // ht_target.exe at (20, 60), 320 x 200, its whole window its client area: HTMAXBUTTON over the
