@@ -182,17 +182,24 @@ std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const
         }
         lines.push_back(line);
     }
-    const ButtonCoverage& max = coverage[CAPTION_MAXIMIZE];
-    if (max.inside + max.outside == 0) {
-        lines.push_back("snap layouts: none: no point answers HTMAXBUTTON");
-    } else if (!buttons.present[CAPTION_MAXIMIZE]) {
-        lines.push_back("snap layouts: none: the system puts no maximize button here");
-    } else {
-        char line[96];
-        wsprintfA(line, "snap layouts: reachable on %d%% of the maximize button", PartPercent(max.inside, max.area));
-        lines.push_back(line);
-    }
+    lines.push_back(SnapLayoutsOf(buttons, coverage[CAPTION_MAXIMIZE]).text);
     return lines;
+}
+
+SnapLayouts SnapLayoutsOf(const CaptionButtons& buttons, const ButtonCoverage& max)
+{
+    SnapLayouts snap;
+    if (max.inside + max.outside == 0) {
+        snap.text = "snap layouts: none: no point answers HTMAXBUTTON";
+    } else if (!buttons.present[CAPTION_MAXIMIZE]) {
+        snap.text = "snap layouts: none: the system puts no maximize button here";
+    } else {
+        snap.percent = PartPercent(max.inside, max.area);
+        char line[96];
+        wsprintfA(line, "snap layouts: reachable on %d%% of the maximize button", snap.percent);
+        snap.text = line;
+    }
+    return snap;
 }
 
 COLORREF CaptionOutlinePixel(int x, int y)

@@ -5,9 +5,12 @@
 // file; a hung window ends the run within a bound; no window is opened.
 #include "e2e/inspector_process.h"
 #include "app/map_command.h"
+#include "map/border_check.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
 #include "map/hit_map.h"
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
 #include <thread>
 
 namespace {
@@ -211,6 +214,92 @@ TEST(E2eMapCommand, MapOfAnotherProcessesWindowAndExpect)
     RemoveTempDir(dir);
 }
 
+// The map as a PNG and a JSON document, as a CI step asks for them: the PNG decodes (WIC) to
+// the pixels of the BMP of the same window, and the document holds what was planted in the
+// window: its handle and size, the points of a code answered nowhere else, a gap in the top
+// border, the maximize button's share. With HITSCOPE_JSON_DIR set (tests/e2e/jq_reads_map_json.sh
+// sets it), the document and what was planted stay in that folder for jq to read outside Wine.
+TEST(E2eMapCommand, PngAndJsonForScripts)
+{
+    ForeignTarget target("--rect 660 380 220 160", "ht_target_map_json");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    CaptionButtons system = ReadCaptionButtons(win);
+    ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
+    const RECT max = system.rect[CAPTION_MAXIMIZE];
+    const int half = (max.right - max.left) / 2;
+    PlantArea(win, RECT{max.left + half, max.top, max.right, max.bottom}, HTCAPTION);
+    PlantArea(win, RECT{max.left, max.top, max.left + half, max.bottom}, HTMAXBUTTON);
+    const RECT help = {30, 70, 55, 78};  // HTHELP on 25 x 8 points, answered nowhere else
+    PlantArea(win, help, HTHELP);
+    const POINT gap = {70, 0};
+    PlantArea(win, RECT{gap.x, gap.y, gap.x + 1, gap.y + 1}, HTCLIENT);
+
+    const char* kept = getenv("HITSCOPE_JSON_DIR");
+    const std::string dir = kept && *kept ? kept : MakeTempDir("hitscope-map-json");
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const std::string bmp = dir + "\\map.bmp", png = dir + "\\map.png", json = dir + "\\map.json";
+    CommandResult r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\"");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    r = RunHitScope("/map class=HtTarget /json \"" + json + "\" /out \"" + png + "\"");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "mapped " + Hex(win) + " (220 x 160) into \"" + png + "\"\r\n");
+
+    int w = 0, h = 0, bw = 0, bh = 0;
+    std::vector<DWORD> decoded;
+    std::string error;
+    ASSERT_TRUE(DecodePicture(ReadWholeFile(png), &w, &h, &decoded, &error)) << error;
+    std::vector<DWORD> expected = BitmapFilePixels(ReadWholeFile(bmp), &bw, &bh);
+    EXPECT_EQ(w, 220);
+    EXPECT_EQ(h, 160);
+    EXPECT_EQ(bw, w);
+    EXPECT_EQ(bh, h);
+    EXPECT_TRUE(decoded == expected) << "the PNG's pixels differ from the BMP's";
+    EXPECT_LT(ReadWholeFile(png).size() * 10, ReadWholeFile(bmp).size());
+
+    using Json = nlohmann::json;
+    const Json doc = Json::parse(ReadWholeFile(json));
+    RECT wr;
+    GetWindowRect(win, &wr);
+    EXPECT_EQ(doc["window"]["handle"], Hex(win));
+    EXPECT_EQ(doc["window"]["class"], "HtTarget");
+    EXPECT_EQ(doc["window"]["title"], "ht_target_map_json");
+    EXPECT_EQ(doc["window"]["rect"], Json::array({wr.left, wr.top, wr.right, wr.bottom}));
+    EXPECT_EQ(doc["width"], 220);
+    EXPECT_EQ(doc["height"], 160);
+    const Json planted = {{"handle", Hex(win)},
+                          {"width", 220},
+                          {"height", 160},
+                          {"code", HTHELP},
+                          {"points", 25 * 8},
+                          {"rect", Json::array({help.left, help.top, help.right, help.bottom})},
+                          {"gap", Json::array({gap.x, gap.y})},
+                          {"reachable_percent", 50}};
+    int found = 0;
+    for (const Json& row : doc["codes"])
+        if (row["code"] == HTHELP) {
+            ++found;
+            EXPECT_EQ(row["points"], planted["points"]);
+            EXPECT_EQ(row["rect"], planted["rect"]);
+        }
+    EXPECT_EQ(found, 1) << doc["codes"].dump();
+    EXPECT_EQ(doc["snap_layouts"]["reachable_percent"], 50);
+    const Json& top = doc["borders"]["zones"][ZONE_TOP];
+    EXPECT_EQ(top["name"], "top");
+    EXPECT_EQ(top["gaps"], 1);
+    EXPECT_EQ(top["first_gaps"], Json::array({planted["gap"]}));
+
+    if (kept && *kept) {
+        std::string text = planted.dump(2) + "\n";
+        HANDLE file = CreateFileA((dir + "\\planted.json").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr));
+        CloseHandle(file);
+    } else {
+        RemoveTempDir(dir);
+    }
+}
+
 // Each failure: exit 2, one line on the standard error naming what is wrong, nothing on the
 // standard output, no file left in the folder (a map whose legend cannot be written leaves
 // no picture either).
@@ -231,6 +320,10 @@ TEST(E2eMapCommand, FailuresExitTwoWithOneLineAndNoFile)
         {"/map title=ht_target_map_small /out \"" + out + "\" /expect \"" + dir + "\\none.txt\"",
          "hitscope: cannot read \"" + dir + "\\none.txt\": "},
         {"/map title=ht_target_map_small /out \"" + out + "\" /legend \"" + missing + "\"",
+         "hitscope: cannot write \"" + missing + "\": "},
+        {"/map title=ht_target_map_small /out \"" + dir + "\\map.gif\" /json \"" + dir + "\\map.json\"",
+         "hitscope: /out \"" + dir + "\\map.gif\": the picture is written as .bmp or .png"},
+        {"/map title=ht_target_map_small /out \"" + dir + "\\map.png\" /json \"" + missing + "\"",
          "hitscope: cannot write \"" + missing + "\": "},
     };
     for (const auto& c : cases) {
