@@ -6,9 +6,13 @@
 // 400 x 300 one is painted (goal under 1 s); a full map of a 200 x 150 one with several
 // questions in flight against one question at a time (goal: at least 2 times faster); and the
 // command line's map of a 400 x 300 one (hitscope.exe /map, process start and files included)
-// against the map window's (goal: within 1.1 times).
+// against the map window's (goal: within 1.1 times). Last, the press view against the own view
+// (the same askers, presses routed or not): for a 200 x 150 window of another process without
+// children (goal: within 1.2 times), and for one whose whole client area a child covers,
+// against the own view plus one question to the child at every point (goal: within 1.0).
 #include "bench_timing.h"
 #include "map/hit_map.h"
+#include "map/map_askers.h"
 #include "map/map_window.h"
 #include "bench_windows.h"
 #include "win/geometry.h"
@@ -116,13 +120,64 @@ void CommandLineMap(HWND target)
     CloseHandle(pi.hThread);
 }
 
+// The points of a window asked by the askers, with presses routed or not, nothing painted.
+void AskedMap(HWND target, bool routed)
+{
+    RECT r;
+    GetWindowRect(target, &r);
+    ProbeChannel channel;
+    channel.routePresses = routed;
+    RunMapProbes(channel, target, r);
+}
+
+void PressViewRatios()
+{
+    ForeignBenchTarget bare("bench_hit_map_press", "--life 3600000 --rect 140 140 200 150 --custom-frame --area 0 0 200 30 2");
+    ForeignBenchTarget covered("bench_hit_map_press_child",
+                               "--life 3600000 --rect 160 160 200 150 --custom-frame --area 0 0 200 30 2 "
+                               "--child 0 0 200 150 1");
+    if (!bare.window() || !covered.window()) {
+        printf("cannot start ht_target.exe beside this program\n");
+        return;
+    }
+    TurnTimes none = BestOfTurns(FOREIGN_ROUNDS, [&] { AskedMap(bare.window(), false); },
+                                 [&] { AskedMap(bare.window(), true); });
+    printf("press view of a 200 x 150 window of another process (30000 points)\n");
+    printf("  no children: own view     %9.2f ms\n", none.a);
+    printf("  no children: press view   %9.2f ms\n", none.b);
+    printf("  ratio press / own         %9.3f   (goal <= 1.2)\n", none.b / none.a);
+    HWND child = FindWindowExA(covered.window(), nullptr, "HtTargetChild", nullptr);
+    if (!child) {
+        printf("  (no child window)\n");
+        return;
+    }
+    // One question to the child at every point: the child's own map, asked the same way.
+    TurnTimes own = BestOfTurns(FOREIGN_ROUNDS, [&] { AskedMap(covered.window(), false); },
+                                [&] { AskedMap(child, false); });
+    double press = 1e300;
+    for (int i = 0; i < FOREIGN_ROUNDS; ++i) {
+        double start = NowMs();
+        AskedMap(covered.window(), true);
+        double ms = NowMs() - start;
+        press = ms < press ? ms : press;
+    }
+    printf("  child over all: own view  %9.2f ms\n", own.a);
+    printf("  one question a point     %9.2f ms   (the child's own view)\n", own.b);
+    printf("  child over all: press     %9.2f ms   (%.3f of the own view)\n", press, press / own.a);
+    printf("  ratio press / (own + one) %9.3f   (goal <= 1.0)\n", press / (own.a + own.b));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     // bench_hit_map.exe W H: another size for the window of this process; bench_hit_map.exe
-    // foreign: the windows of another process only.
+    // foreign: the windows of another process only; bench_hit_map.exe press: the press view only.
     const bool foreignOnly = argc == 2 && !strcmp(argv[1], "foreign");
+    if (argc == 2 && !strcmp(argv[1], "press")) {
+        PressViewRatios();
+        return 0;
+    }
     if (argc == 3) {
         kWidth = atoi(argv[1]);
         kHeight = atoi(argv[2]);
@@ -190,6 +245,7 @@ int main(int argc, char** argv)
         printf("  %d in flight             %9.2f ms   (speed-up %.3f, for comparison)\n", 2 * (int)MAP_ASKERS, more,
                par.a / more);
     }
+    PressViewRatios();
     DestroyWindow(main);
     return 0;
 }

@@ -21,6 +21,25 @@ HS_SIDE_BUILD=$HS_BUILD_ROOT/x86_64
 HS_WINE10_ROOT=$HS_BUILD_ROOT/wine10-root
 HS_WINE10_RECIPE="hitscope wine10 root 1: debootstrap minbase trixie; wine64 libwine; libwine:i386 i386-windows copied beside x86_64-windows"
 
+# Where no 32-bit code runs at all, the product still runs, emulated: the host's wine32 (Wine 8)
+# with every 32-bit Linux program started by qemu-user's qemu-i386 (Debian 13's, 10.0: Debian
+# 12's 7.2 cannot carry Wine). Setup takes the static binary out of the package into
+# build/qemu; a change of this line takes it again. It is registered as the interpreter of
+# i386 programs only in a binfmt_misc of the run's own user namespace (Linux 6.7 and later),
+# never the machine's; every Wine process of the run enters that namespace (scripts/in-wine).
+HS_QEMU=$HS_BUILD_ROOT/qemu/qemu-i386
+HS_QEMU_RECIPE="hitscope qemu 1: qemu-i386 out of Debian 13's qemu-user"
+# Tests that drive the shipped exe end to end and claim no timing: what runs emulated.
+HS_EMULATED_LABEL=shipped
+
+hs_qemu_ready() {
+  [ -x "$HS_QEMU" ] && [ "$(cat "$HS_QEMU.recipe" 2>/dev/null)" = "$HS_QEMU_RECIPE" ]
+}
+
+hs_host_wine32_installed() {
+  [ -e /usr/lib/wine/wine ]
+}
+
 # The host's wine32 runs only where the kernel runs 32-bit Linux programs.
 hs_host_wine32_runs() {
   /usr/lib/wine/wine --version >/dev/null 2>&1
@@ -48,6 +67,7 @@ hs_setup() {
 # hs_use_wine LOADER SERVER WINEARCH [ROOT]: the Wine that scripts/in-wine runs.
 hs_use_wine() {
   HS_WINE=$1 HS_WINESERVER=$2 HS_WINEARCH=$3 HS_WINE_ROOT=${4:-}
+  unset HS_WINE_NS
   # A host Wine 10 finds the 32-bit PE DLLs of libwine:i386 where that package puts them.
   HS_WINE_DLLPATH=""
   [ -z "$HS_WINE_ROOT" ] && [ "$HS_WINEARCH" = win64 ] && HS_WINE_DLLPATH=/usr/lib/i386-linux-gnu/wine
@@ -80,12 +100,66 @@ hs_wow64_runs() {
   [ "$answer" = yes ]
 }
 
+# Linux 6.7 and later give a user namespace a binfmt_misc of its own.
+hs_kernel_has_own_binfmt() {
+  local major minor
+  IFS=. read -r major minor _ <<<"$(uname -r)"
+  minor=${minor%%[!0-9]*}
+  [ "${major:-0}" -gt 6 ] || { [ "${major:-0}" -eq 6 ] && [ "${minor:-0}" -ge 7 ]; }
+}
+
+# Why the emulated path cannot be taken here, in one line; nothing where it can.
+hs_emulation_refused() {
+  if ! hs_host_wine32_installed; then
+    echo "the host has no wine32"
+  elif ! hs_kernel_has_own_binfmt; then
+    echo "Linux $(uname -r) is older than 6.7, where a namespace gets a binfmt_misc of its own"
+  elif ! hs_qemu_ready; then
+    echo "no qemu-i386 in ${HS_QEMU%/*} (scripts/setup takes it)"
+  fi
+}
+
+# The run's own user and mount namespace, with qemu-i386 registered in its binfmt_misc as the
+# interpreter of i386 ELF programs. Flag F opens the interpreter now, so the registration
+# holds whatever the run's processes see later. A sleeping process holds the namespace for the
+# run (HS_PIDS ends it); scripts/in-wine enters it (HS_WINE_NS). Returns 1, with the reason
+# in HS_EMULATION_WHY, where the namespace or its binfmt_misc is refused.
+hs_start_emulation() {
+  local ready err pid magic mask why
+  magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  ready=$(mktemp) err=$(mktemp)
+  unshare --user --map-root-user --mount -- /bin/sh -c '
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || exit 1
+    printf %s "$1" >/proc/sys/fs/binfmt_misc/register || exit 1
+    echo ready >"$2"
+    exec sleep infinity
+  ' hs-emulation ":hitscope-i386:M::$magic:$mask:$HS_QEMU:F" "$ready" >/dev/null 2>"$err" &
+  pid=$!
+  for _ in $(seq 1 200); do
+    [ -s "$ready" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -s "$ready" ]; then
+    HS_PIDS+=("$pid")
+    export HS_WINE_NS=$pid
+  else
+    kill "$pid" >/dev/null 2>&1
+    wait "$pid" >/dev/null 2>&1
+    why=$(head -n 1 "$err")
+    HS_EMULATION_WHY="the run's own namespace with a binfmt_misc was refused${why:+ ($why)}"
+  fi
+  rm -f "$ready" "$err"
+  [ -n "${HS_WINE_NS:-}" ]
+}
+
 # Chooses the Wine and build for this run, after setup and the builds, and prints the choice
 # in one line. HITSCOPE_WINE=host asks for the host's Wine, HITSCOPE_WINE=10 for Wine 10 (the
-# host's from version 10 on, else the root's); by default the host's wine32 where it runs,
-# else Wine 10.
+# host's from version 10 on, else the root's), HITSCOPE_WINE=qemu for the host's wine32 through
+# qemu-i386 (the i686 build, emulated); by default the host's wine32 where it runs, else Wine 10.
 hs_choose_platform() {
-  local want=${HITSCOPE_WINE:-auto} mode note=""
+  local want=${HITSCOPE_WINE:-auto} mode note="" why
   if [ "$want" = auto ]; then
     if hs_host_wine32_runs; then want=host; else want=10; fi
   fi
@@ -108,8 +182,16 @@ hs_choose_platform() {
       fi
       if hs_wow64_runs; then HS_ARCH=i686 mode=WoW64; else HS_ARCH=x86_64 mode=wine64; fi
       ;;
+    qemu)
+      why=$(hs_emulation_refused)
+      [ -z "$why" ] || { echo "no emulated i686 run: $why" >&2; return 1; }
+      # The host's 64-bit wineserver serves wine32's processes: the same Wine, not emulated.
+      hs_use_wine /usr/lib/wine/wine /usr/lib/wine/wineserver64 win32
+      hs_start_emulation || { echo "no emulated i686 run: $HS_EMULATION_WHY" >&2; return 1; }
+      HS_ARCH=i686 mode="wine32 through qemu-user $("$HS_QEMU" --version | sed -n 's/^qemu-i386 version \([0-9]*\).*/\1/p')"
+      ;;
     *)
-      echo "HITSCOPE_WINE is host or 10, not '$want'" >&2
+      echo "HITSCOPE_WINE is host, 10 or qemu, not '$want'" >&2
       return 1
       ;;
   esac
@@ -118,6 +200,7 @@ hs_choose_platform() {
   [ -n "$HS_WINE_MAJOR" ] || { echo "Wine does not start ($HS_WINE${HS_WINE_ROOT:+ in $HS_WINE_ROOT})" >&2; return 1; }
   [ "$HS_ARCH" = i686 ] || note="; this machine runs no 32-bit code"
   HS_PLATFORM_TAG=wine$HS_WINE_MAJOR
+  [ "$want" = qemu ] && HS_PLATFORM_TAG=$HS_PLATFORM_TAG-qemu
   echo "$HS_ARCH under Wine $HS_WINE_MAJOR ($mode$note)"
 }
 

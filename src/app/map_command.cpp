@@ -4,11 +4,12 @@
 #include "map/map_json.h"
 #include "map/map_png.h"
 #include "map/hit_map.h"
+#include "map/map_askers.h"
 #include <stdlib.h>
 
 const char* const kMapUsage =
     "hitscope.exe /map WINDOW /out FILE.bmp|FILE.png [/legend FILE.txt] [/grid FILE.txt] [/json FILE.json] "
-    "[/expect FILE.txt]";
+    "[/expect FILE.txt] [/view own|default|differ|press]";
 
 namespace {
 
@@ -20,6 +21,7 @@ struct MapOption {
 const MapOption kMapOptions[] = {
     {"map", &MapCommand::window},   {"out", &MapCommand::out},       {"legend", &MapCommand::legend},
     {"grid", &MapCommand::grid},    {"json", &MapCommand::json},     {"expect", &MapCommand::expect},
+    {"view", &MapCommand::view},
 };
 
 std::string Quoted(const std::string& text)
@@ -42,6 +44,17 @@ const MapOption* OptionNamed(const std::string& arg)
         if (!lstrcmpiA(arg.c_str() + 1, o.name))
             return &o;
     return nullptr;
+}
+
+// The view a command names; false for a name no view has.
+bool ViewNamed(const std::string& name, MapView* view)
+{
+    for (int v = 0; v < MAP_VIEW_COUNT; ++v)
+        if (!lstrcmpiA(name.c_str(), kMapViewKeys[v]) || (name.empty() && v == MAP_VIEW_OWN)) {
+            *view = (MapView)v;
+            return true;
+        }
+    return false;
 }
 
 // ---- finding the window ----
@@ -215,6 +228,11 @@ bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, 
         }
         c.*(option->value) = args[++i];
     }
+    MapView view;
+    if (!ViewNamed(c.view, &view)) {
+        *error = "unknown view " + Quoted(c.view) + ": /view takes own, default, differ or press";
+        return false;
+    }
     if (c.window.empty() || c.out.empty()) {
         *error = std::string(c.window.empty() ? "/map" : "/out") + " is missing (usage: " + kMapUsage + ")";
         return false;
@@ -327,7 +345,10 @@ MapRun RunMapCommand(const MapCommand& command)
         run.error = "window " + name + " has an empty rectangle";
         return run;
     }
+    MapView view = MAP_VIEW_OWN;
+    ViewNamed(command.view, &view);
     ProbeChannel channel;
+    channel.routePresses = view == MAP_VIEW_PRESS;
     MapEnd end = RunMapProbes(channel, target, r);
     if (end == MAP_TARGET_GONE) {
         run.error = "window " + name + " went away while it was mapped";
@@ -342,9 +363,9 @@ MapRun RunMapCommand(const MapCommand& command)
     for (const MapProbe& p : channel.ready)
         model.Apply(p);
     CaptionButtons buttons = ReadCaptionButtons(target);
-    std::vector<std::string> checks = MapCheckLines(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE));
-    std::string grid = MapGridText(model);
-    const MapView view = MAP_VIEW_OWN;
+    std::vector<std::string> checks =
+        MapCheckLines(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE), view, target);
+    std::string grid = MapGridText(model, view);
     std::vector<unsigned char> picture;
     if (MapPictureFormatOf(command.out) == MAP_PICTURE_PNG) {
         std::string why;

@@ -18,8 +18,11 @@ namespace {
 // The model walked from a point in one direction.
 struct Walker {
     const HitMapModel& model;
+    MapView view;
+    // Press view: per receiver, the gaps of the zone being walked that it takes.
+    mutable std::vector<int> takes;
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < model.width && y < model.height; }
-    bool Answers(int x, int y, int code) const { return Inside(x, y) && model.OwnAt(x, y) == code; }
+    bool Answers(int x, int y, int code) const { return Inside(x, y) && model.CheckedAt(view, x, y) == code; }
     // How many points from (x, y) on, stepping (dx, dy), answer code.
     int Run(int code, int x, int y, int dx, int dy) const
     {
@@ -39,10 +42,25 @@ void NoteThickness(ZoneReport& z, int thickness, bool& first)
     first = false;
 }
 
-void NoteGap(ZoneReport& z, int x, int y)
+void NoteGap(const Walker& walk, ZoneReport& z, int x, int y)
 {
     if (z.gaps++ < BORDER_GAPS_SHOWN)
         z.firstGaps.push_back(POINT{x, y});
+    if (walk.view == MAP_VIEW_PRESS && walk.model.covered[(size_t)y * walk.model.width + x] && walk.model.TakerAt(x, y)) {
+        ++z.covered;
+        ++walk.takes[walk.model.TakerAt(x, y)];
+    }
+}
+
+// The window that takes most of the zone's gaps, once the zone is walked.
+void NameCoverer(const Walker& walk, ZoneReport& z)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < walk.takes.size(); ++i)
+        if (walk.takes[i] > (best ? walk.takes[best] : 0))
+            best = i;
+    z.coveredBy = best ? walk.model.receivers[best] : nullptr;
+    walk.takes.assign(walk.model.receivers.size(), 0);
 }
 
 // A corner's point and the directions that lead from it along its edges and inward.
@@ -79,7 +97,7 @@ void CheckCorner(const Walker& walk, BorderZone zone, ZoneReport& z)
         int x = c.x + i * c.dx;
         NoteThickness(z, walk.Run(code, x, c.y, 0, c.dy), first);
         if (!walk.Answers(x, c.y, code))
-            NoteGap(z, x, c.y);
+            NoteGap(walk, z, x, c.y);
     }
     for (int j = 0; j < z.reachDown; ++j) {
         int y = c.y + j * c.dy;
@@ -87,10 +105,10 @@ void CheckCorner(const Walker& walk, BorderZone zone, ZoneReport& z)
         // The corner point is counted once, along the top or bottom edge when the corner
         // reaches along it.
         if (!walk.Answers(c.x, y, code) && (j > 0 || z.reachAcross == 0))
-            NoteGap(z, c.x, y);
+            NoteGap(walk, z, c.x, y);
     }
     if (z.reachAcross == 0 && z.reachDown == 0)
-        NoteGap(z, c.x, c.y);
+        NoteGap(walk, z, c.x, c.y);
 }
 
 // An edge runs between the reaches of its two corners (the corner points themselves always
@@ -118,7 +136,7 @@ void CheckEdge(const Walker& walk, BorderZone zone, const BorderReport& report, 
         int x = horizontal ? i : fixed, y = horizontal ? fixed : i;
         NoteThickness(z, walk.Run(code, x, y, horizontal ? 0 : inward, horizontal ? inward : 0), first);
         if (!walk.Answers(x, y, code))
-            NoteGap(z, x, y);
+            NoteGap(walk, z, x, y);
     }
 }
 
@@ -135,17 +153,21 @@ bool AnswersSizing(const HitMapModel& model)
 
 }  // namespace
 
-BorderReport CheckBorders(const HitMapModel& model)
+BorderReport CheckBorders(const HitMapModel& model, MapView view)
 {
     BorderReport report;
     report.answersSizing = AnswersSizing(model);
     if (model.width <= 0 || model.height <= 0)
         return report;
-    Walker walk{model};
-    for (int zone = ZONE_TOP_LEFT; zone < BORDER_ZONE_COUNT; ++zone)
+    Walker walk{model, view, std::vector<int>(model.receivers.size(), 0)};
+    for (int zone = ZONE_TOP_LEFT; zone < BORDER_ZONE_COUNT; ++zone) {
         CheckCorner(walk, (BorderZone)zone, report.zone[zone]);
-    for (int zone = ZONE_LEFT; zone <= ZONE_BOTTOM; ++zone)
+        NameCoverer(walk, report.zone[zone]);
+    }
+    for (int zone = ZONE_LEFT; zone <= ZONE_BOTTOM; ++zone) {
         CheckEdge(walk, (BorderZone)zone, report, report.zone[zone]);
+        NameCoverer(walk, report.zone[zone]);
+    }
     return report;
 }
 
@@ -178,6 +200,11 @@ std::vector<std::string> BorderLines(const BorderReport& report, DWORD style)
         }
         if (z.gaps > (int)z.firstGaps.size())
             text += " ...";
+        if (z.coveredBy) {
+            char covered[48];
+            wsprintfA(covered, ";  %d of them", z.covered);
+            text += covered + CoveredByText(z.coveredBy);
+        }
         lines.push_back(text);
     }
     return lines;

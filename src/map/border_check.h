@@ -3,10 +3,9 @@
 // something other than the sizing code of their edge or corner ("gaps").
 #pragma once
 #include <windows.h>
+#include "map/hit_map.h"
 #include <string>
 #include <vector>
-
-struct HitMapModel;
 
 enum BorderZone {
     ZONE_LEFT, ZONE_TOP, ZONE_RIGHT, ZONE_BOTTOM,
@@ -35,6 +34,9 @@ struct ZoneReport {
     int reachAcross = 0, reachDown = 0;
     int gaps = 0;
     std::vector<POINT> firstGaps;  // window coordinates, along the ring in reading order
+    // Press view: the gaps where another window takes the press, and the one taking most.
+    int covered = 0;
+    HWND coveredBy = nullptr;
 };
 
 struct BorderReport {
@@ -42,8 +44,9 @@ struct BorderReport {
     ZoneReport zone[BORDER_ZONE_COUNT];
 };
 
-// From the window's own answers; points not answered count as gaps.
-BorderReport CheckBorders(const HitMapModel& model);
+// From the window's answers as the view's checks count them (HitMapModel::CheckedAt: in the
+// press view a point another window takes is a gap); points not answered count as gaps.
+BorderReport CheckBorders(const HitMapModel& model, MapView view = MAP_VIEW_OWN);
 
 // The legend's lines: a heading and one line per zone, or one line for a window that answers
 // no sizing code (saying so when it has WS_THICKFRAME all the same).

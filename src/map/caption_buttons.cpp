@@ -135,7 +135,7 @@ CaptionButtons ReadCaptionButtons(HWND target)
                                  r.right - r.left, r.bottom - r.top);
 }
 
-ButtonCoverage CoverageOf(const CaptionButtons& buttons, CaptionButton button, const HitMapModel& model)
+ButtonCoverage CoverageOf(const CaptionButtons& buttons, CaptionButton button, const HitMapModel& model, MapView view)
 {
     ButtonCoverage c;
     const int code = kCaptionButtons[button].code;
@@ -144,11 +144,13 @@ ButtonCoverage CoverageOf(const CaptionButtons& buttons, CaptionButton button, c
     for (int y = 0; y < model.height; ++y)
         for (int x = 0; x < model.width; ++x) {
             bool in = PointInRect(r, x, y) != 0;
-            bool answers = model.OwnAt(x, y) == code;
+            bool answers = model.CheckedAt(view, x, y) == code;
             c.area += in;
             c.inside += in && answers;
             c.outside += !in && answers;
         }
+    if (view == MAP_VIEW_PRESS)
+        c.coveredBy = MostCovering(model, [&](int x, int y) { return PointInRect(r, x, y) != 0; }, &c.covered);
     return c;
 }
 
@@ -162,13 +164,13 @@ int PartPercent(int part, int whole)
     return percent < 1 ? 1 : percent > 99 ? 99 : percent;
 }
 
-std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const HitMapModel& model)
+std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const HitMapModel& model, MapView view)
 {
     std::vector<std::string> lines;
     lines.push_back(std::string("caption buttons, ") + kCaptionSourceNames[buttons.source] + ":");
     ButtonCoverage coverage[CAPTION_BUTTON_COUNT];
     for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
-        coverage[b] = CoverageOf(buttons, (CaptionButton)b, model);
+        coverage[b] = CoverageOf(buttons, (CaptionButton)b, model, view);
         const ButtonCoverage& c = coverage[b];
         char code[16], line[200];
         HitCodeName(kCaptionButtons[b].code, code, sizeof code);
@@ -180,7 +182,7 @@ std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const
         } else {
             wsprintfA(line, "  %-9sno system button here;  %s on %d points", kCaptionButtons[b].name, code, c.outside);
         }
-        lines.push_back(line);
+        lines.push_back(c.coveredBy ? line + CoveredByText(c.coveredBy) : std::string(line));
     }
     lines.push_back(SnapLayoutsOf(buttons, coverage[CAPTION_MAXIMIZE]).text);
     return lines;
@@ -189,7 +191,8 @@ std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const
 SnapLayouts SnapLayoutsOf(const CaptionButtons& buttons, const ButtonCoverage& max)
 {
     SnapLayouts snap;
-    if (max.inside + max.outside == 0) {
+    // A face that another window covers is unreachable whatever the mapped window answers there.
+    if (max.inside + max.outside == 0 && !max.coveredBy) {
         snap.text = "snap layouts: none: no point answers HTMAXBUTTON";
     } else if (!buttons.present[CAPTION_MAXIMIZE]) {
         snap.text = "snap layouts: none: the system puts no maximize button here";
@@ -197,7 +200,7 @@ SnapLayouts SnapLayoutsOf(const CaptionButtons& buttons, const ButtonCoverage& m
         snap.percent = PartPercent(max.inside, max.area);
         char line[96];
         wsprintfA(line, "snap layouts: reachable on %d%% of the maximize button", snap.percent);
-        snap.text = line;
+        snap.text = max.coveredBy ? line + CoveredByText(max.coveredBy) : std::string(line);
     }
     return snap;
 }

@@ -3,10 +3,9 @@
 // computed from its styles and the frame and caption metrics. Window coordinates throughout.
 #pragma once
 #include <windows.h>
+#include "map/hit_map.h"
 #include <string>
 #include <vector>
-
-struct HitMapModel;
 
 enum CaptionButton { CAPTION_MINIMIZE, CAPTION_MAXIMIZE, CAPTION_CLOSE, CAPTION_BUTTON_COUNT };
 
@@ -41,13 +40,18 @@ bool CaptionButtonsFromInfo(const TITLEBARINFOEX& info, POINT origin, CaptionBut
 // Asks the window with WM_GETTITLEBARINFOEX (at most one 300 ms time-out), else computes.
 CaptionButtons ReadCaptionButtons(HWND target);
 
-// How a button's face answers, from the map's own answers: the points of its rectangle that
-// answer its code, and the points outside it that answer that code.
+// How a button's face answers, from the map's answers as the view's checks count them
+// (HitMapModel::CheckedAt): the points of its rectangle that answer its code, and the points
+// outside it that answer that code; in the press view also the points of the face that
+// another window takes, and the one that takes most of them.
 struct ButtonCoverage {
     int inside = 0, area = 0;  // area: the rectangle's points inside the window
     int outside = 0;
+    int covered = 0;
+    HWND coveredBy = nullptr;
 };
-ButtonCoverage CoverageOf(const CaptionButtons& buttons, CaptionButton button, const HitMapModel& model);
+ButtonCoverage CoverageOf(const CaptionButtons& buttons, CaptionButton button, const HitMapModel& model,
+                          MapView view = MAP_VIEW_OWN);
 
 // A part of a whole as a whole percentage, rounded down, except that a part of at least one
 // point shows at least 1% and a part short of the whole at most 99%: 0% and 100% stay exact.
@@ -63,8 +67,10 @@ SnapLayouts SnapLayoutsOf(const CaptionButtons& buttons, const ButtonCoverage& m
 
 // The legend's lines on the caption buttons: where they come from, one line per button (its
 // rectangle, the points of it answering its code as a count and a percentage, the points
-// answering that code outside it), then the snap layouts sentence.
-std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const HitMapModel& model);
+// answering that code outside it), then the snap layouts sentence. In the press view a button
+// or the snap layouts sentence that another window covers names that window.
+std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const HitMapModel& model,
+                                            MapView view = MAP_VIEW_OWN);
 
 // The dashes that outline a button over the map: dark and light in runs of two along either
 // axis, so that the outline shows on every colour of the map.

@@ -1,12 +1,8 @@
 // The hit-test map of a whole window: the order in which its points are asked (coarse grid
-// first, then finer), the colour of every answer, the per-point model with its legend, and
-// the worker thread that asks the window and hands the answers to the map window's thread.
+// first, then finer), the colour of every answer, the per-point model with its legend. The
+// askers that fill it live in map_askers.
 #pragma once
 #include <windows.h>
-#include "map/caption_buttons.h"
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,9 +30,13 @@ void ForEachMapPoint(int width, int height, Visit visit)
                     return;
 }
 
-// What the map shows: the window's own answer, DefWindowProcA's, or where the two differ.
-enum MapView { MAP_VIEW_OWN, MAP_VIEW_DEFAULT, MAP_VIEW_DIFFER, MAP_VIEW_COUNT };
+// What the map shows: the window's own answer, DefWindowProcA's, where the two differ, or
+// where a press goes (the answer of the window that receives it, a child covering the
+// mapped window included).
+enum MapView { MAP_VIEW_OWN, MAP_VIEW_DEFAULT, MAP_VIEW_DIFFER, MAP_VIEW_PRESS, MAP_VIEW_COUNT };
 extern const char* const kMapViewNames[MAP_VIEW_COUNT];
+// The views' short names, as the command line takes them: own, default, differ, press.
+extern const char* const kMapViewKeys[MAP_VIEW_COUNT];
 
 // Every colour a map point can take. Slots 0..23 are the named codes -2..21 in code order.
 enum MapSlot {
@@ -62,6 +62,11 @@ struct MapProbe {
     int own;        // the window's own answer (meaningful when answered)
     int dwp;        // DefWindowProcA's answer
     bool answered;  // the window answered within the time-out
+    // Where a press goes: a window of the mapped one's tree that takes it instead, with its
+    // answer; nullptr where the mapped window takes it itself (its own answer is the press's).
+    HWND receiver = nullptr;
+    int press = 0;
+    bool pressAnswered = false;
 };
 
 // What OwnAt gives where the window gave no answer (or none was asked): INT_MIN, a code no
@@ -74,6 +79,11 @@ struct HitMapModel {
     int probed = 0;  // probes applied
     std::vector<int> own, dwp;
     std::vector<unsigned char> answered, covered;
+    // Where a press goes: per point an index into receivers (0, nullptr: the mapped window),
+    // and that window's answer where it is another one.
+    std::vector<HWND> receivers;
+    std::vector<int> taker, press;
+    std::vector<unsigned char> pressAnswered;
 
     void Reset(int w, int h);
     int Total() const { return width * height; }
@@ -85,11 +95,42 @@ struct HitMapModel {
     int FinishedStep() const;
     // The window's own answer at a point, or NO_OWN_ANSWER where it gave none (or none was asked).
     int OwnAt(int x, int y) const;
+    // The index in receivers of the window a press at the point meets (0: the mapped one).
+    int TakerAt(int x, int y) const { return taker[(size_t)y * width + x]; }
+    // The mapped window's own answer where it also takes the press, else NO_OWN_ANSWER: what
+    // the title-bar checks count in the press view (a child's caption or sizing answer drags
+    // or sizes the child, not the window).
+    int OwnPressAt(int x, int y) const;
+    // The answer a view's checks count: OwnPressAt in the press view, OwnAt in the others.
+    int CheckedAt(MapView view, int x, int y) const;
     // The pixel a point shows in a view: its slot's colour, or a one-pixel black and white
     // checker while it is not asked yet (unlike any answer's colour).
     DWORD PixelAt(MapView view, int x, int y) const;
 };
 int SlotOfProbe(MapView view, const MapProbe& p);
+
+// " (covered by 0x00010042 Chrome_WidgetWin_1)": the window named by handle and class, as
+// the press view's check lines name the window that takes a press from the mapped one.
+std::string CoveredByText(HWND w);
+// Among the points where pick(x, y) holds and another window takes the press, the one that
+// takes most of them (nullptr: none); *count gets how many points others take there.
+template <class Pick>
+HWND MostCovering(const HitMapModel& model, Pick pick, int* count)
+{
+    std::vector<int> per(model.receivers.size(), 0);
+    *count = 0;
+    for (int y = 0; y < model.height; ++y)
+        for (int x = 0; x < model.width; ++x)
+            if (model.covered[(size_t)y * model.width + x] && model.TakerAt(x, y) && pick(x, y)) {
+                ++per[model.TakerAt(x, y)];
+                ++*count;
+            }
+    size_t best = 0;
+    for (size_t i = 1; i < per.size(); ++i)
+        if (per[i] > (best ? per[best] : 0))
+            best = i;
+    return best ? model.receivers[best] : nullptr;
+}
 
 // One legend row: a slot present in the view, how many points show it, and their bounding
 // rectangle (window coordinates, right and bottom exclusive).
@@ -103,45 +144,3 @@ std::vector<LegendRow> BuildLegend(const HitMapModel& model, MapView view);
 std::string LegendText(HWND target, const HitMapModel& model, MapView view);
 // One row as the legend shows it and the copy writes it.
 std::string LegendLine(const LegendRow& row);
-
-// Why the prober ended. MAP_TARGET_SILENT: the window answered nothing for two time-outs in a
-// row (it hangs, or every answer comes too late).
-enum MapEnd { MAP_RUNNING, MAP_FINISHED, MAP_STOPPED, MAP_TARGET_GONE, MAP_TARGET_SILENT };
-
-// Questions a map keeps in flight at once. The window's thread still answers them one at a
-// time; what overlaps is each question's way there and back (under Wine about 430 us to
-// another process, of which four threads together get 2.2 times the throughput of one).
-enum { MAP_ASKERS = 4 };
-// A foreign window's own answer waits at most this long, as everywhere in the inspector.
-enum { MAP_ASK_TIMEOUT_MS = 300 };
-
-// Shared by the worker and the map window's thread; whichever lets go last frees it.
-struct ProbeChannel {
-    std::mutex lock;
-    std::vector<MapProbe> ready;  // asked, not yet taken by the map window; in probing order
-    MapEnd end = MAP_RUNNING;
-    std::atomic<bool> stop{false};
-    HWND listener = nullptr;      // gets endMessage when the worker ends (none: nobody is told)
-    UINT endMessage = 0;
-    bool buttonsRead = false;     // buttons holds the window's caption buttons
-    CaptionButtons buttons;
-};
-
-// Asks one point (screen coordinates of the window's top-left corner given): the own answer
-// by SendMessageTimeoutA with the time-out, the default one by DefWindowProcA.
-// A longer time-out than the usual 300 ms may be given (a question asked again).
-MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs = MAP_ASK_TIMEOUT_MS);
-
-// Asks every point of rect (the target's window rectangle) with `askers` questions in flight,
-// taken in probing order, and hands the answers over through channel in that same order, so
-// that the map still paints coarse to fine. Returns when all is asked, when channel.stop is set,
-// when the target is gone (the answers end at the last one it gave; questions before it that
-// went unanswered show as such) or when it stops answering; each question waits at most one
-// time-out, so the return follows the end by at most that. While it waits, the calling thread
-// takes the messages other threads send to it (the target may be one of its windows).
-MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers = MAP_ASKERS);
-
-// Starts the worker that reads the target's caption buttons into the channel, then runs
-// RunMapProbes. The thread runs detached: it ends when RunMapProbes returns.
-void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect,
-                    int askers = MAP_ASKERS);

@@ -2,15 +2,20 @@
 #include "inspect/hit_codes.h"
 #include "map/border_check.h"
 #include "map/hit_map.h"
+#include "map/press_legend.h"
 
 const char* const kGridTimes = "\xC3\x97";
 
-std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style)
+std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style,
+                                       MapView view, HWND target)
 {
     std::vector<std::string> lines;
+    if (view == MAP_VIEW_PRESS)
+        lines = PressReceiverLines(PressReceivers(model, target));
     if (buttons)
-        lines = CaptionButtonLines(*buttons, model);
-    for (const std::string& line : BorderLines(CheckBorders(model), style))
+        for (const std::string& line : CaptionButtonLines(*buttons, model, view))
+            lines.push_back(line);
+    for (const std::string& line : BorderLines(CheckBorders(model, view), style))
         lines.push_back(line);
     return lines;
 }
@@ -23,26 +28,37 @@ std::string MapLegendText(HWND target, const HitMapModel& model, MapView view, c
     return text;
 }
 
-static std::string GridToken(const HitMapModel& model, int x, int y)
+static std::string GridToken(const HitMapModel& model, MapView view, int x, int y)
 {
     size_t i = (size_t)y * model.width + x;
     if (!model.covered[i])
         return "unasked";
-    if (!model.answered[i])
+    int code = model.own[i];
+    bool answered = model.answered[i] != 0;
+    if (view == MAP_VIEW_DEFAULT) {
+        code = model.dwp[i];
+        answered = true;
+    } else if (view == MAP_VIEW_PRESS && model.taker[i]) {
+        code = model.press[i];
+        answered = model.pressAnswered[i] != 0;
+    }
+    if (!answered)
         return "noanswer";
+    if (view == MAP_VIEW_DIFFER)
+        return model.own[i] != model.dwp[i] ? "differ" : "same";
     char name[16];
-    HitCodeName(model.own[i], name, sizeof name);
+    HitCodeName(code, name, sizeof name);
     return name;
 }
 
-std::string MapGridText(const HitMapModel& model)
+std::string MapGridText(const HitMapModel& model, MapView view)
 {
     std::string text;
     for (int y = 0; y < model.height; ++y) {
         std::string run;
         int count = 0;
         for (int x = 0; x <= model.width; ++x) {
-            std::string token = x < model.width ? GridToken(model, x, y) : std::string();
+            std::string token = x < model.width ? GridToken(model, view, x, y) : std::string();
             if (count && token == run) {
                 ++count;
                 continue;

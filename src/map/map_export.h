@@ -8,8 +8,10 @@
 #include "map/caption_buttons.h"
 #include "map/hit_map.h"
 
-// The caption-button lines (when the buttons are known) and the resize-border lines.
-std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style);
+// The caption-button lines (when the buttons are known) and the resize-border lines; in the
+// press view, first the windows that take the presses (target: the mapped window).
+std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style,
+                                       MapView view = MAP_VIEW_OWN, HWND target = nullptr);
 
 // The legend: LegendText's heading and rows, then the check lines; lines end with CR LF
 // between them, as the clipboard carries text.
@@ -17,8 +19,9 @@ std::string MapLegendText(HWND target, const HitMapModel& model, MapView view, c
 
 // One line per pixel row, top to bottom, each "CODE×COUNT" pairs separated by single spaces
 // (the code's name, or its decimal value; "noanswer" where the window gave none, "unasked"
-// where no question was asked), lines ending in CR LF. The "×" is UTF-8.
-std::string MapGridText(const HitMapModel& model);
+// where no question was asked; in the differ view "differ" or "same"), lines ending in CR LF.
+// The "×" is UTF-8.
+std::string MapGridText(const HitMapModel& model, MapView view = MAP_VIEW_OWN);
 extern const char* const kGridTimes;  // "×" in UTF-8
 
 // A BMP file (file header, info header, bottom-up rows of 32-bit pixels) of the view, each

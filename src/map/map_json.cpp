@@ -3,7 +3,6 @@
 #include "map/border_check.h"
 #include <nlohmann/json.hpp>
 
-const char* const kMapViewKeys[MAP_VIEW_COUNT] = {"own", "default", "differ"};
 const char* const kCaptionSourceKeys[2] = {"computed", "WM_GETTITLEBARINFOEX"};
 
 // Keys stay in the order written, the order README documents.

@@ -20,8 +20,7 @@ struct MapDocumentInput {
 // The document, indented by two spaces, ending with a line end.
 std::string MapJsonText(const MapDocumentInput& input);
 
-// The names the document gives the views and the caption buttons' sources.
-extern const char* const kMapViewKeys[MAP_VIEW_COUNT];
+// The names the document gives the caption buttons' sources (the views are named by kMapViewKeys).
 extern const char* const kCaptionSourceKeys[2];
 
 // Text in the ANSI code page as UTF-8.

@@ -147,11 +147,12 @@ int TextWidth(HDC dc, const std::string& text)
     return size.cx;
 }
 
-// The check lines follow the own answers whatever the view: they say what the window answers.
+// The check lines say what the window answers (the own answers in the own, default and differ
+// views); the press view's say what a press meets, and who takes it.
 void RefreshChecks(MapState& s)
 {
     s.checks = MapCheckLines(s.buttonsKnown ? &s.buttons : nullptr, s.model,
-                             (DWORD)GetWindowLongA(s.target, GWL_STYLE));
+                             (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
     s.checksWidth = 0;

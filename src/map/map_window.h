@@ -7,12 +7,12 @@
 // Windows 11's snap layouts flyout can open) and how the resize borders are drawn.
 //
 // In the window: a left click on the legend shows the next view (own answer, default answer,
-// where they differ); a right click on the map or Ctrl+C copies it (bitmap and legend text);
+// where they differ, where a press goes); a right click on the map or Ctrl+C copies it (bitmap and legend text);
 // a right click on the legend or the close box closes it; Esc stops the asking and keeps what
 // was asked. The caption shows how much is asked ("map 37%").
 #pragma once
 #include <windows.h>
-#include "map/hit_map.h"
+#include "map/map_askers.h"
 
 extern const char* const kMapClass;  // "HTMap"
 

@@ -9,6 +9,7 @@
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
 #include "map/hit_map.h"
+#include "win/geometry.h"
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
 #include <thread>
@@ -314,6 +315,8 @@ TEST(E2eMapCommand, FailuresExitTwoWithOneLineAndNoFile)
     } cases[] = {
         {"/map", "hitscope: /map needs a value (usage: " + std::string(kMapUsage) + ")"},
         {"/map 0x1 /out a.bmp /colour red", "hitscope: unknown argument \"/colour\" (usage: " + std::string(kMapUsage) + ")"},
+        {"/map 0x1 /out a.bmp /view sideways",
+         "hitscope: unknown view \"sideways\": /view takes own, default, differ or press"},
         {"/map 0xFFFFFFF0 /out \"" + out + "\"", "hitscope: no window has the handle 0xFFFFFFF0"},
         {"/map class=NoSuchClassAnywhere /out \"" + out + "\"",
          "hitscope: no visible top-level window has the class \"NoSuchClassAnywhere\""},
@@ -354,5 +357,110 @@ TEST(E2eMapCommand, HungWindowEndsTheRunWithinABound)
     EXPECT_LT(r.ms, 3000u) << "process start included";
     EXPECT_FALSE(r.windowSeen);
     EXPECT_TRUE(FilesIn(dir).empty());
+    RemoveTempDir(dir);
+}
+
+namespace {
+
+// ht_target drawn as a custom title bar, 200 x 120: its whole window is its client area, it
+// answers HTMAXBUTTON over the system's maximize button, 6-pixel borders and HTCAPTION in its
+// top 40 rows; a child made by a second thread of that process covers those rows.
+const int kBarW = 200, kBarH = 120;
+std::string CoveredTitleBarArgs(RECT* max)
+{
+    *max = ComputeCaptionButtons(WS_OVERLAPPEDWINDOW, 0, kBarW, kBarH).rect[CAPTION_MAXIMIZE];
+    char args[400];
+    wsprintfA(args,
+              "--rect 640 400 %d %d --custom-frame --child 0 0 %d 40 1 --child-thread --area %ld %ld %ld %ld 9 "
+              "--area 0 0 200 6 12 --area 0 0 6 120 10 --area 194 0 200 120 11 --area 0 114 200 120 15 "
+              "--area 0 0 200 40 2",
+              kBarW, kBarH, kBarW, max->left, max->top, max->right, max->bottom);
+    return args;
+}
+
+HWND ChildOf(HWND w)
+{
+    HWND child = nullptr;
+    PumpUntil([&] { return (child = FindWindowExA(w, nullptr, "HtTargetChild", nullptr)) != nullptr; }, 5000);
+    return child;
+}
+
+}  // namespace
+
+// The press view from the command line, against another process's custom title bar whose
+// covering child lives in a third thread: the legend names the child as the receiver of the
+// caption's and the maximize button's points, the snap layouts sentence says 0% covered by it,
+// the grid shows the child's answers over the caption band; the own view still shows the
+// window's own caption.
+TEST(E2eMapCommand, PressViewNamesTheChildOfAThirdThread)
+{
+    RECT max;
+    ForeignTarget target(CoveredTitleBarArgs(&max), "ht_target_press");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    HWND child = ChildOf(win);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(GetWindowThreadProcessId(child, nullptr), GetWindowThreadProcessId(win, nullptr));
+    std::string dir = MakeTempDir("hitscope-map-e2e");
+    const std::string bmp = dir + "\\map.bmp", legend = dir + "\\legend.txt", grid = dir + "\\grid.txt";
+    CommandResult r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\" /legend \"" + legend + "\" /grid \"" +
+                                  grid + "\" /view press");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    std::string text = ReadWholeFile(legend);
+    const std::string name = Hex(child) + " HtTargetChild";
+    // What the window answers under the child, from the areas in their order.
+    int caption = 0, button = 0, border = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < kBarW; ++x) {
+            if (PointInRect(max, x, y))
+                ++button;
+            else if (y < 6 || x < 6 || x >= kBarW - 6)
+                ++border;
+            else
+                ++caption;
+        }
+    char takes[200];
+    wsprintfA(takes, "  %s takes %d points [0, 0, %d, 40]: %d where the window answers HTCAPTION, %d HTMAXBUTTON, %d "
+                     "border codes", name.c_str(), kBarW * 40, kBarW, caption, button, border);
+    EXPECT_TRUE(HasLine(text, takes)) << text;
+    EXPECT_TRUE(HasLine(text, "snap layouts: reachable on 0% of the maximize button (covered by " + name + ")")) << text;
+    std::vector<std::string> rows = Lines(ReadWholeFile(grid));
+    ASSERT_EQ(rows.size(), (size_t)kBarH);
+    const std::string t = kGridTimes;
+    EXPECT_EQ(rows[0], "HTCLIENT" + t + "200");
+    EXPECT_EQ(rows[(max.top + max.bottom) / 2], "HTCLIENT" + t + "200");
+    EXPECT_EQ(rows[60], "HTLEFT" + t + "6 HTCLIENT" + t + "188 HTRIGHT" + t + "6");
+
+    r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\" /legend \"" + legend + "\" /view own");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_TRUE(HasLine(ReadWholeFile(legend), "snap layouts: reachable on 100% of the maximize button"));
+    RemoveTempDir(dir);
+}
+
+// A child whose thread hangs: its points show no answer, the rest of the map is asked, and
+// the run ends with exit 0 within a bound (the child is asked no more once silent).
+TEST(E2eMapCommand, HungChildEndsNothing)
+{
+    RECT max;
+    ForeignTarget target(CoveredTitleBarArgs(&max), "ht_target_press_hung");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    HWND child = ChildOf(win);
+    ASSERT_NE(child, nullptr);
+    target.Hang(child);
+    std::string dir = MakeTempDir("hitscope-map-e2e");
+    const std::string legend = dir + "\\legend.txt", grid = dir + "\\grid.txt";
+    CommandResult r = RunHitScope("/map " + Hex(win) + " /out \"" + dir + "\\map.bmp\" /legend \"" + legend +
+                                  "\" /grid \"" + grid + "\" /view press");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_LT(r.ms, 30000u);
+    std::string text = ReadWholeFile(legend);
+    char noAnswer[96];
+    wsprintfA(noAnswer, "%-14s %8d  [0, 0, %d, 40]", "(no answer)", kBarW * 40, kBarW);
+    EXPECT_TRUE(HasLine(text, noAnswer)) << text;
+    std::vector<std::string> rows = Lines(ReadWholeFile(grid));
+    ASSERT_EQ(rows.size(), (size_t)kBarH);
+    EXPECT_EQ(rows[20], "noanswer" + std::string(kGridTimes) + "200");
+    EXPECT_EQ(rows[60].find("HTLEFT"), 0u);
     RemoveTempDir(dir);
 }

@@ -6,9 +6,12 @@
 // it, filled; exits 0 once the map's caption reads "map 100%". With --caption-map: the same
 // for ht_target.exe drawn as a custom title bar would be (a maximize button over half of the
 // system's one, a one-pixel gap in the top border). Both write the rectangle that holds the
-// window and its map to map_crop.txt beside this program ("WxH+X+Y").
+// window and its map to map_crop.txt beside this program ("WxH+X+Y"). With --press-map:
+// ht_target.exe drawn as a custom title bar whose whole window is its client area, with a child
+// of another thread over its caption and maximize button, mapped twice, the own view beside the
+// press view; the crop holds both maps.
 //
-//   ht_pose.exe [--map | --caption-map]
+//   ht_pose.exe [--map | --caption-map | --press-map]
 #include <windows.h>
 #include <string.h>
 
@@ -210,6 +213,35 @@ static int PoseMap()
     return WriteCrop(lab, map) ? 0 : 5;
 }
 
+// ht_target.exe beside this program, titled title, with args; its window once it takes
+// messages (it measures the system's maximize button first), else nullptr.
+static HWND StartTarget(const char* title, const char* args)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    char* slash = strrchr(self, '\\');
+    if (slash)
+        slash[1] = 0;
+    char line[MAX_PATH + 400];
+    wsprintfA(line, "\"%sht_target.exe\" --title %s --life 600000 %s", self, title, args);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    HWND target = nullptr;
+    for (DWORD waited = 0; !target && waited < kWaitMs; waited += 50) {
+        Sleep(50);
+        target = FindWindowA("HtTarget", title);
+    }
+    DWORD_PTR ignored;
+    if (!target || !SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored))
+        return nullptr;
+    return target;
+}
+
 // ht_target.exe (beside this program) at (20, 60), 320 x 200, answering as a custom title bar
 // would: a maximize button over the left half of the system's, a gap at (140, 0) in its top
 // border; locked and mapped; the inspector then moves out of the picture.
@@ -218,31 +250,8 @@ static int PoseCaptionMap()
     HWND main = StartInspector();
     if (!main)
         return 1;
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    char* slash = strrchr(self, '\\');
-    if (slash)
-        slash[1] = 0;
-    char line[MAX_PATH + 160];
-    wsprintfA(line, "\"%sht_target.exe\" --title ht_pose_custom --rect 20 60 320 200 --half-max --life 600000 "
-                    "--area 140 0 141 1 1", self);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 2;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    HWND target = nullptr;
-    for (DWORD waited = 0; !target && waited < kWaitMs; waited += 50) {
-        Sleep(50);
-        target = FindWindowA("HtTarget", "ht_pose_custom");
-    }
+    HWND target = StartTarget("ht_pose_custom", "--rect 20 60 320 200 --half-max --area 140 0 141 1 1");
     if (!target)
-        return 3;
-    // The target measures the system's maximize button before it takes messages.
-    DWORD_PTR ignored;
-    if (!SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored))
         return 3;
     HWND map = LockAndMap(main, target);
     if (!map)
@@ -253,8 +262,84 @@ static int PoseCaptionMap()
     return WriteCrop(target, map) ? 0 : 5;
 }
 
+struct OtherMap {
+    DWORD pid;
+    HWND except, found;
+};
+static BOOL CALLBACK MatchOtherMap(HWND w, LPARAM lp)
+{
+    OtherMap* s = (OtherMap*)lp;
+    DWORD pid = 0;
+    char cls[16] = "";
+    GetWindowThreadProcessId(w, &pid);
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == s->pid && w != s->except && !strcmp(cls, "HTMap"))
+        s->found = w;
+    return s->found == nullptr;
+}
+
+// A second map of the locked window, opened by another middle click on the report, filled.
+static HWND MapAgain(HWND main, HWND first)
+{
+    RECT report;
+    GetWindowRect(GetDlgItem(main, 1994), &report);
+    ClickAt((report.left + report.right) / 2, (report.top + report.bottom) / 2, MOUSEEVENTF_MIDDLEDOWN,
+            MOUSEEVENTF_MIDDLEUP);
+    OtherMap s = {0, first, nullptr};
+    GetWindowThreadProcessId(main, &s.pid);
+    char caption[32] = "";
+    for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
+        if (!s.found)
+            EnumWindows(MatchOtherMap, (LPARAM)&s);
+        if (s.found && GetWindowTextA(s.found, caption, sizeof caption) && !strcmp(caption, "map 100%"))
+            return s.found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+// ht_target.exe at (20, 60), 320 x 200, its whole window its client area: HTMAXBUTTON over the
+// system's maximize button, 6-pixel borders, HTCAPTION in the top 40 rows, and a child of a
+// second thread over the caption band inside the borders. Mapped twice; the second map shows
+// the press view (three clicks on its legend), right of the first.
+static int PosePressMap()
+{
+    HWND main = StartInspector();
+    if (!main)
+        return 1;
+    HWND target = StartTarget("ht_pose_press", "--rect 20 60 320 200 --full-max --custom-frame "
+                                               "--area 0 0 320 6 12 --area 0 0 6 200 10 --area 314 0 320 200 11 "
+                                               "--area 0 194 320 200 15 --area 0 0 320 40 2 "
+                                               "--child 6 6 314 40 1 --child-thread");
+    if (!target)
+        return 3;
+    Sleep(500);
+    HWND own = LockAndMap(main, target);
+    if (!own)
+        return 4;
+    SetWindowPos(own, nullptr, 0, 270, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND press = MapAgain(main, own);
+    if (!press)
+        return 4;
+    for (int click = 0; click < 3; ++click) {
+        RECT r;
+        GetWindowRect(press, &r);
+        POINT legend = {40, 200 + 8};
+        ClientToScreen(press, &legend);
+        ClickAt(legend.x, legend.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    }
+    RECT r;
+    GetWindowRect(own, &r);
+    SetWindowPos(press, nullptr, r.right + 4, 270, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveAside(main);
+    Sleep(500);
+    return WriteCrop(own, press) ? 0 : 5;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
 {
+    if (strstr(cmdLine, "--press-map"))
+        return PosePressMap();
     if (strstr(cmdLine, "--caption-map"))
         return PoseCaptionMap();
     if (strstr(cmdLine, "--map"))

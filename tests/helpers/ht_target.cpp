@@ -4,7 +4,7 @@
 //   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
 //                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
-//                 [--menu] [--half-max]
+//                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
 // window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
@@ -17,7 +17,13 @@
 // for good inside the message of that number (after answering it n times first), without
 // answering it. --menu gives the window a one-item menu bar.
 // --half-max: a custom maximize button over the left half of the system's own one (the points
-// where DefWindowProcA answers HTMAXBUTTON); the right half answers HTCAPTION.
+// where DefWindowProcA answers HTMAXBUTTON); the right half answers HTCAPTION. --full-max: over
+// the whole of it, before any area.
+// --custom-frame makes the whole window its client area (WM_NCCALCSIZE), as custom title bars
+// do; --half-max is measured before. --child puts a child window (class "HtTargetChild") over
+// the client rectangle l t r b, answering code everywhere; with --child-thread a second thread
+// of this process makes it and takes its messages. "HtTargetHang" posted to the child stops
+// the child's thread for good.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -43,8 +49,58 @@ static UINT g_hangMsg, g_setAreaMsg, g_hangForMsg;
 static DWORD g_slowMs;
 static UINT g_hangIn;
 static long g_hangAfter;
-static bool g_halfMax;
+static bool g_halfMax, g_fullMax;
 static RECT g_systemMax;  // window coordinates; empty until measured
+static bool g_customFrame;
+static bool g_hasChild, g_childThread;
+static RECT g_childRect;
+static int g_childCode;
+
+// Tells whoever asked (an event named after this process, when there is one) that the
+// thread has stopped taking messages, then stops it for good.
+static void HangForGood()
+{
+    char name[64];
+    wsprintfA(name, "HtTargetHung-%lu", GetCurrentProcessId());
+    if (HANDLE hung = OpenEventA(EVENT_MODIFY_STATE, FALSE, name))
+        SetEvent(hung);
+    for (;;)
+        Sleep(1000);
+}
+
+static LRESULT CALLBACK ChildProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == g_hangMsg && g_hangMsg)
+        HangForGood();
+    if (msg == WM_NCHITTEST)
+        return g_childCode;
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+static HWND MakeChild(HWND parent)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ChildProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+    wc.lpszClassName = "HtTargetChild";
+    RegisterClassA(&wc);
+    const RECT& r = g_childRect;
+    return CreateWindowExA(0, "HtTargetChild", "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parent, nullptr, wc.hInstance, nullptr);
+}
+
+// The child's own thread: makes it, then takes its messages.
+static DWORD WINAPI ChildThread(void* parent)
+{
+    if (!MakeChild((HWND)parent))
+        return 1;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    return 0;
+}
 
 // Where DefWindowProcA answers HTMAXBUTTON among the window's top rows.
 static RECT SystemMaxButton(HWND w)
@@ -65,16 +121,8 @@ static const ULONG_PTR HT_TARGET_AREA = 0x41524541;
 
 static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == g_hangMsg && g_hangMsg) {
-        // Tells whoever asked (an event named after this process, when there is one) that the
-        // thread has stopped taking messages.
-        char name[64];
-        wsprintfA(name, "HtTargetHung-%lu", GetCurrentProcessId());
-        if (HANDLE hung = OpenEventA(EVENT_MODIFY_STATE, FALSE, name))
-            SetEvent(hung);
-        for (;;)
-            Sleep(1000);
-    }
+    if (msg == g_hangMsg && g_hangMsg)
+        HangForGood();
     if (msg == g_hangForMsg && g_hangForMsg) {
         Sleep((DWORD)wp);
         return 0;
@@ -89,6 +137,10 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     }
     switch (msg) {
+    case WM_NCCALCSIZE:
+        if (g_customFrame && wp)
+            return 0;
+        break;
     case WM_COPYDATA: {
         const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lp;
         if (data->dwData != HT_TARGET_AREA || data->cbData != 5 * sizeof(int))
@@ -103,6 +155,8 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         RECT wr;
         GetWindowRect(w, &wr);
         int x = (short)LOWORD(lp) - wr.left, y = (short)HIWORD(lp) - wr.top;
+        if (g_fullMax && PtInRect(&g_systemMax, POINT{x, y}))
+            return HTMAXBUTTON;
         for (const Area& a : g_areas)
             if (x >= a.r.left && x < a.r.right && y >= a.r.top && y < a.r.bottom) {
                 // Only questions from elsewhere: the window manager's own hit-tests for the
@@ -143,7 +197,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     int x = 400, y = 300, wdt = 200, hgt = 150;
     DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle = 0;
     DWORD life = 120000;
-    bool menu = false;
+    bool menu = false, customFrame = false;
     for (int i = 1; i < __argc; ++i) {
         const char* a = __argv[i];
         auto num = [&](int k) { return (int)strtol(__argv[i + k], nullptr, 0); };
@@ -161,6 +215,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--after") && i + 1 < __argc) { g_hangAfter = strtol(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--menu")) { menu = true; }
         else if (!strcmp(a, "--half-max")) { g_halfMax = true; }
+        else if (!strcmp(a, "--full-max")) { g_fullMax = true; }
+        else if (!strcmp(a, "--custom-frame")) { customFrame = true; }
+        else if (!strcmp(a, "--child") && i + 5 < __argc) {
+            g_hasChild = true;
+            g_childRect = RECT{num(1), num(2), num(3), num(4)};
+            g_childCode = num(5);
+            i += 5;
+        }
+        else if (!strcmp(a, "--child-thread")) { g_childThread = true; }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--area-delay") && i + 1 < __argc) { g_areaDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--text-delay") && i + 1 < __argc) { g_textDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
@@ -184,8 +247,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     HWND w = CreateWindowExA(exStyle, "HtTarget", title, style, x, y, wdt, hgt, nullptr, bar, instance, nullptr);
     if (!w)
         return 1;
-    if (g_halfMax)
+    if (g_halfMax || g_fullMax)
         g_systemMax = SystemMaxButton(w);
+    g_customFrame = customFrame;
+    if (g_customFrame)
+        SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    if (g_hasChild && g_childThread)
+        CloseHandle(CreateThread(nullptr, 0, ChildThread, w, 0, nullptr));
+    else if (g_hasChild)
+        MakeChild(w);
     SetTimer(nullptr, 0, life, nullptr);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

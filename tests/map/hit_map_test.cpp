@@ -7,6 +7,7 @@
 #include "inspect/hit_codes.h"
 #include "map/caption_buttons.h"
 #include "map/hit_map.h"
+#include "map/map_askers.h"
 #include "map/map_export.h"
 #include "map/map_window.h"
 #include "win/feedback.h"
@@ -67,7 +68,8 @@ Expected ExpectedView(HWND w, const std::vector<HitArea>& table, MapView view)
         for (int x = 0; x < e.width; ++x) {
             int own = TableCode(table, x, y);
             int dwp = (int)DefWindowProcA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + x, r.top + y));
-            int slot = view == MAP_VIEW_OWN ? MapCodeSlot(own)
+            // A window without children takes every press itself: the press view is the own.
+            int slot = view == MAP_VIEW_OWN || view == MAP_VIEW_PRESS ? MapCodeSlot(own)
                      : view == MAP_VIEW_DEFAULT ? MapCodeSlot(dwp)
                      : own != dwp ? MAP_SLOT_DIFFER : MAP_SLOT_SAME;
             e.slot.push_back(slot);
@@ -205,6 +207,17 @@ protected:
         SetWindowRgn(w, shape, TRUE);
         Flush();
         return w;
+    }
+    // A 160 x 100 overlapped scripted window at (kX, kY), answering as DefWindowProcA does.
+    HWND OverlappedTarget()
+    {
+        ScriptedWindowDef def;
+        def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        def.x = kX;
+        def.y = kY;
+        def.width = 160;
+        def.height = 100;
+        return Made(CreateScripted(def));
     }
     void Lock(HWND target)
     {
@@ -418,14 +431,15 @@ TEST_F(HitMapTest, OwnAnswersEqualTheTableAtEveryPoint)
 }
 
 // A left click on the legend shows DefWindowProcA's answers, the next one the points where
-// the two answers differ, the third the own answers again; pixels and legend follow.
-TEST_F(HitMapTest, LegendClicksCycleDefaultAndDifferViews)
+// the two answers differ, the third where a press goes, the fourth the own answers again;
+// pixels and legend follow.
+TEST_F(HitMapTest, LegendClicksCycleDefaultDifferAndPressViews)
 {
     HWND target = FramedTarget();
     HWND map = OpenByPress(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitEnd(map));
-    const MapView order[] = {MAP_VIEW_DEFAULT, MAP_VIEW_DIFFER, MAP_VIEW_OWN};
+    const MapView order[] = {MAP_VIEW_DEFAULT, MAP_VIEW_DIFFER, MAP_VIEW_PRESS, MAP_VIEW_OWN};
     for (MapView view : order) {
         SCOPED_TRACE(kMapViewNames[view]);
         ClickLegend(map);
@@ -715,14 +729,7 @@ TEST_F(HitMapTest, UnlockedBeepsLegendRightClickClosesAndEndsWithMain)
 // layouts reach and reports the gap.
 TEST_F(HitMapTest, CaptionButtonsOutlinedAndCheckedInTheLegend)
 {
-    const int w = 160, h = 100;
-    ScriptedWindowDef def;
-    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    def.x = kX;
-    def.y = kY;
-    def.width = w;
-    def.height = h;
-    HWND target = Made(CreateScripted(def));
+    HWND target = OverlappedTarget();
     ASSERT_NE(target, nullptr);
     const CaptionButtons system = ReadCaptionButtons(target);
     ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
@@ -780,4 +787,86 @@ TEST_F(HitMapTest, CaptionButtonsOutlinedAndCheckedInTheLegend)
         ClickLegend(map);
         Flush();
     }
+}
+
+namespace {
+
+// Makes the whole window its client area, as custom title bars do (WM_NCCALCSIZE).
+LRESULT CALLBACK WholeWindowClient(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    WNDPROC next = (WNDPROC)GetPropA(w, "client.next");
+    if (msg == WM_NCCALCSIZE && wp)
+        return 0;
+    if (msg == WM_NCDESTROY)
+        RemovePropA(w, "client.next");
+    return CallWindowProcA(next, w, msg, wp, lp);
+}
+
+}  // namespace
+
+// The issue custom title bars meet: a window whose client area is the whole window, answering
+// HTMAXBUTTON over the system's maximize button and HTCAPTION in its top 40 rows, with a child
+// over those rows. The own view shows the caption; the press view shows the child's answers
+// there, its legend names the child as a receiver, and the maximize line and the snap layouts
+// sentence say 0%, covered by the child; the legend clicks come back to the own view.
+TEST_F(HitMapTest, PressViewNamesTheChildOverTheTitleBar)
+{
+    const int w = 160, h = 100;
+    HWND target = OverlappedTarget();
+    ASSERT_NE(target, nullptr);
+    const CaptionButtons system = ReadCaptionButtons(target);
+    ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
+    SetPropA(target, "client.next", (HANDLE)SetWindowLongPtrA(target, GWLP_WNDPROC, (LONG_PTR)WholeWindowClient));
+    SetWindowPos(target, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    const RECT max = system.rect[CAPTION_MAXIMIZE];
+    SetScriptedAreas(target, {{max, HTMAXBUTTON}, {{0, 0, w, 40}, HTCAPTION}, {{0, 0, w, h}, HTCLIENT}});
+    ScriptedWindowDef childDef;
+    childDef.style = WS_CHILD | WS_VISIBLE;
+    childDef.parent = target;
+    childDef.x = 0;
+    childDef.y = 0;
+    childDef.width = w;
+    childDef.height = 40;
+    childDef.areas = {{{0, 0, w, 40}, HTCLIENT}};
+    HWND child = CreateScripted(childDef);
+    ASSERT_NE(child, nullptr);
+    Flush();
+
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(WaitEnd(map));
+    EXPECT_EQ(StatusOf(map).end, MAP_FINISHED);
+    const int maxX = (max.left + max.right) / 2, maxY = (max.top + max.bottom) / 2;
+    EXPECT_EQ(PrintClient(map).at(maxX, maxY), SlotColour(MapCodeSlot(HTMAXBUTTON)));
+    for (int click = 0; click < 3; ++click)
+        ClickLegend(map);
+    Flush();
+    ASSERT_EQ(StatusOf(map).view, MAP_VIEW_PRESS);
+    Capture shot = PrintClient(map);
+    // The child's answer over the caption band (the buttons' outlines aside).
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool outlined = false;
+            for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
+                outlined = outlined || (system.present[b] && PointInRect(system.rect[b], x, y));
+            wrong += !outlined && shot.at(x, y) != SlotColour(MapCodeSlot(HTCLIENT));
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shot.at(maxX, maxY), SlotColour(MapCodeSlot(HTCLIENT)));
+
+    std::vector<std::string> checks = HitMapCheckLines(map);
+    char name[160];
+    wsprintfA(name, "0x%08lX %s", (DWORD)(UINT_PTR)child, ClassOf(child).c_str());
+    const std::string covered = std::string(" (covered by ") + name + ")";
+    auto has = [&](const std::string& line) { return std::find(checks.begin(), checks.end(), line) != checks.end(); };
+    EXPECT_TRUE(has("snap layouts: reachable on 0% of the maximize button" + covered));
+    const int maxPoints = (max.right - max.left) * (max.bottom - max.top);
+    char takes[200];
+    wsprintfA(takes, "  %s takes %d points [0, 0, %d, 40]: %d where the window answers HTCAPTION, %d HTMAXBUTTON", name,
+              w * 40, w, w * 40 - maxPoints, maxPoints);
+    EXPECT_TRUE(has(takes)) << takes;
+    ClickLegend(map);
+    Flush();
+    EXPECT_EQ(StatusOf(map).view, MAP_VIEW_OWN);
 }

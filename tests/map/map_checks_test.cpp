@@ -10,6 +10,7 @@
 #include "map/map_json.h"
 #include "map/map_png.h"
 #include "map/hit_map.h"
+#include "map/press_legend.h"
 #include <nlohmann/json.hpp>
 #include "win/geometry.h"
 #include <functional>
@@ -29,6 +30,42 @@ HitMapModel ModelFrom(int w, int h, const std::function<int(int, int)>& own)
             m.Apply(MapProbe{x, y, 1, code == NOT_ANSWERED ? 0 : code, HTNOWHERE, code != NOT_ANSWERED});
         }
     return m;
+}
+
+// The same, with another window taking the press where taker gives one (answering press).
+HitMapModel PressModelFrom(int w, int h, const std::function<int(int, int)>& own,
+                           const std::function<HWND(int, int)>& taker, int press)
+{
+    HitMapModel m;
+    m.Reset(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            MapProbe p{x, y, 1, own(x, y), HTNOWHERE, true};
+            p.receiver = taker(x, y);
+            p.press = press;
+            p.pressAnswered = true;
+            m.Apply(p);
+        }
+    return m;
+}
+
+// A window of this thread that stands in for a child taking presses (its handle and class
+// are what the lines name).
+HWND StandIn()
+{
+    ScriptedWindowDef def;
+    def.x = 640;
+    def.y = 420;
+    def.width = 20;
+    def.height = 10;
+    return CreateScripted(def);
+}
+
+std::string Hex(HWND w)
+{
+    char text[24];
+    wsprintfA(text, "0x%08lX", (DWORD)(UINT_PTR)w);
+    return text;
 }
 
 std::string RectText(const RECT& r)
@@ -231,6 +268,53 @@ TEST(CaptionButtons, LinesCountEachFaceAndSaySnapLayoutsReach)
     EXPECT_EQ(CaptionButtonLines(read, model)[0], "caption buttons, from WM_GETTITLEBARINFOEX:");
 }
 
+// A child over the caption band and the maximize button of a custom title bar: in the press
+// view the receivers say who takes what, the maximize line and the snap layouts sentence count
+// 0% and name the child; the own view still counts the window's own answers.
+TEST(PressLegend, ReceiversAndCoveredButtonsNameTheChild)
+{
+    HWND child = StandIn();
+    ASSERT_NE(child, nullptr);
+    const CaptionButtons buttons = GivenButtons();
+    auto own = [](int x, int y) {
+        if (y >= 4 && y < 22 && x >= 218 && x < 236)
+            return HTMAXBUTTON;
+        if (y < 4)
+            return HTTOP;
+        return y < 22 ? HTCAPTION : HTCLIENT;
+    };
+    // The child covers the top 30 rows from x = 100 on.
+    auto taker = [&](int x, int y) { return x >= 100 && y < 30 ? child : (HWND) nullptr; };
+    HitMapModel model = PressModelFrom(260, 60, own, taker, HTCLIENT);
+
+    std::vector<PressReceiver> receivers = PressReceivers(model, (HWND)0x1234);
+    ASSERT_EQ(receivers.size(), 2u);
+    EXPECT_EQ(receivers[0].window, (HWND)0x1234);
+    EXPECT_EQ(receivers[0].points, 260 * 60 - 160 * 30);
+    EXPECT_EQ(receivers[1].window, child);
+    EXPECT_EQ(receivers[1].className, ClassOf(child));
+    EXPECT_EQ(receivers[1].points, 160 * 30);
+    EXPECT_EQ(RectText(receivers[1].bounds), "[100, 0, 260, 30]");
+    // Where the window answers: 160 x 4 HTTOP, 18 x 18 HTMAXBUTTON, the rest of rows 4..21 HTCAPTION.
+    std::vector<std::pair<int, int>> takes;
+    for (const CodeCount& c : receivers[1].takes)
+        takes.push_back({c.code, c.count});
+    EXPECT_EQ(takes, (std::vector<std::pair<int, int>>{{HTCAPTION, 160 * 18 - 324}, {HTMAXBUTTON, 324}, {HTTOP, 640}}));
+    std::vector<std::string> lines = PressReceiverLines(receivers);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "  " + Hex(child) + " " + ClassOf(child) + " takes 4800 points [100, 0, 260, 30]: 2556 where the "
+                        "window answers HTCAPTION, 324 HTMAXBUTTON, 640 border codes");
+
+    const std::string covered = " (covered by " + Hex(child) + " " + ClassOf(child) + ")";
+    std::vector<std::string> press = CaptionButtonLines(buttons, model, MAP_VIEW_PRESS);
+    ASSERT_EQ(press.size(), 5u);
+    EXPECT_EQ(press[2], "  maximize [218, 4, 236, 22]  HTMAXBUTTON on 0 of 324 points (0%), outside it on 0" + covered);
+    EXPECT_EQ(press[4], "snap layouts: reachable on 0% of the maximize button" + covered);
+    std::vector<std::string> ownLines = CaptionButtonLines(buttons, model, MAP_VIEW_OWN);
+    EXPECT_EQ(ownLines[4], "snap layouts: reachable on 100% of the maximize button");
+    DestroyWindow(child);
+}
+
 // The snap layouts sentence where no point answers HTMAXBUTTON, and where the system puts no
 // maximize button at all; a single point of the face shows as 1%.
 TEST(CaptionButtons, SnapLayoutsSentenceInEveryCase)
@@ -327,6 +411,13 @@ TEST(BorderCheck, ThicknessAndGapsPerEdgeAndCorner)
         {"a corner answered nowhere",
          [](int x, int y) { return Frame(x, y) == HTTOPLEFT ? (y < 4 ? HTTOP : HTLEFT) : Frame(x, y); }, 5,
          "  top-left     HTTOPLEFT     reach 0 along the top, 0 along the left;  thickness 0..0  gaps 1: (0, 0)"},
+        // The ends of an edge, right next to its corners' reach (12 along each edge here).
+        {"gaps at both ends of the top edge",
+         [](int x, int y) { return (x == 12 || x == 87) && y == 0 ? HTCLIENT : Frame(x, y); }, 2,
+         "  top          HTTOP         thickness 0..4  gaps 2: (12, 0) (87, 0)"},
+        {"gaps at both ends of the left edge",
+         [](int x, int y) { return x == 0 && (y == 12 || y == 67) ? HTCLIENT : Frame(x, y); }, 1,
+         "  left         HTLEFT        thickness 0..4  gaps 2: (0, 12) (0, 67)"},
         {"points that gave no answer",
          [](int x, int y) { return x == 0 && (y == 50 || y == 51) ? NOT_ANSWERED : Frame(x, y); }, 1,
          "  left         HTLEFT        thickness 0..4  gaps 2: (0, 50) (0, 51)"},
@@ -354,6 +445,21 @@ TEST(BorderCheck, NoSizingCodeIsOneLine)
               std::vector<std::string>{"resize borders: none: no point answers a sizing code"});
     EXPECT_EQ(BorderLines(CheckBorders(model), WS_OVERLAPPEDWINDOW),
               std::vector<std::string>{"resize borders: none: no point answers a sizing code (the window has WS_THICKFRAME)"});
+}
+
+// A child over an edge makes its points gaps in the press view, named after the child; the
+// own view keeps the edge whole.
+TEST(PressLegend, ChildOverAnEdgeMakesGapsNamingIt)
+{
+    HWND child = StandIn();
+    ASSERT_NE(child, nullptr);
+    auto taker = [&](int x, int y) { return x < 10 && y >= 30 && y < 40 ? child : (HWND) nullptr; };
+    HitMapModel model = PressModelFrom(100, 80, Frame, taker, HTCLIENT);
+    std::vector<std::string> press = BorderLines(CheckBorders(model, MAP_VIEW_PRESS), WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(press[1], "  left         HTLEFT        thickness 0..4  gaps 10: (0, 30) (0, 31) (0, 32) (0, 33) (0, 34) "
+                        "...;  10 of them (covered by " + Hex(child) + " " + ClassOf(child) + ")");
+    EXPECT_EQ(BorderLines(CheckBorders(model), WS_OVERLAPPEDWINDOW)[1], kIntactFrame[1]);
+    DestroyWindow(child);
 }
 
 // ---- the map as files ----

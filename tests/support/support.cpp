@@ -474,12 +474,12 @@ ForeignTarget::ForeignTarget(const std::string& args, const char* title)
 
 ForeignTarget::~ForeignTarget() { Kill(); }
 
-void ForeignTarget::Hang()
+void ForeignTarget::Hang(HWND which)
 {
     char name[64];
     wsprintfA(name, "HtTargetHung-%lu", pi_.dwProcessId);
     HANDLE hung = CreateEventA(nullptr, TRUE, FALSE, name);
-    PostMessageA(window_, RegisterWindowMessageA("HtTargetHang"), 0, 0);
+    PostMessageA(which ? which : window_, RegisterWindowMessageA("HtTargetHang"), 0, 0);
     // The target signals once its thread has taken the message and stopped.
     EXPECT_EQ(WaitForSingleObject(hung, 5000), WAIT_OBJECT_0) << "the target did not hang";
     CloseHandle(hung);
@@ -673,6 +673,9 @@ const char* const kClassicCaptionLayout =
     "Windows places themed caption buttons where the classic layout does not; Wine's DefWindowProcA keeps the classic one";
 const char* const kForeignTitleBarInfo =
     "Wine passes WM_GETTITLEBARINFOEX's pointer to another process unmarshalled, so the map computes the buttons there";
+const char* const kTransparentAcrossThreads =
+    "Wine's WindowFromPoint hands a press past a child answering HTTRANSPARENT to a parent of another thread; "
+    "WM_NCHITTEST's documentation hands it on within one thread only";
 }  // namespace WineDifference
 
 // ---- GDI objects ----

@@ -129,7 +129,9 @@ public:
     ForeignTarget& operator=(const ForeignTarget&) = delete;
     HWND window() const { return window_; }
     DWORD pid() const { return pi_.dwProcessId; }
-    void Hang();  // the target's thread stops pumping
+    // The target's thread stops pumping; given a window of the target's (its child of
+    // another thread), that window's thread.
+    void Hang(HWND which = nullptr);
     void Kill();
 private:
     PROCESS_INFORMATION pi_ = {};
@@ -195,6 +197,7 @@ extern const char* const kWindowRegionKept;
 extern const char* const kArrowChordLoopIdle;
 extern const char* const kClassicCaptionLayout;
 extern const char* const kForeignTitleBarInfo;
+extern const char* const kTransparentAcrossThreads;
 }  // namespace WineDifference
 
 // ---- GDI objects ----

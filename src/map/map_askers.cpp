@@ -1,0 +1,244 @@
+// The askers of a map. The worker asks the points; the map window's thread owns the model and
+// applies the answers as they come, so the model needs no lock.
+#include "map/map_askers.h"
+#include "inspect/hit_codes.h"
+#include "map/press_routing.h"
+#include "win/geometry.h"
+#include <shared_mutex>
+#include <thread>
+
+static const UINT kAskTimeoutMs = MAP_ASK_TIMEOUT_MS;
+
+// ---- the worker ----
+
+MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs)
+{
+    LPARAM at = PackPoint(origin.x + x, origin.y + y);
+    MapProbe p = {x, y, step, 0, 0, false};
+    p.answered = AskOwnHitTest(target, at, timeoutMs, &p.own);
+    p.dwp = (int)DefWindowProcA(target, WM_NCHITTEST, 0, at);
+    return p;
+}
+
+// The end is told at once, so that the map shows its last answers without waiting a tick.
+static void Finish(ProbeChannel& channel, MapEnd end)
+{
+    {
+        std::lock_guard<std::mutex> hold(channel.lock);
+        channel.end = end;
+    }
+    if (channel.listener)
+        PostMessageA(channel.listener, channel.endMessage, 0, 0);
+}
+
+namespace {
+
+struct MapPoint {
+    int x, y, step;
+};
+
+// What the askers of one map share. The answers come back in any order; they are handed over
+// in probing order, as far as every earlier one is back, so that a coarse block never paints
+// over a finer one.
+struct AskerPool {
+    ProbeChannel& channel;
+    HWND target;
+    POINT origin;
+    std::vector<MapPoint> order;
+    std::atomic<int> next{0};     // the next point to ask, in probing order
+    std::atomic<bool> ended{false};
+    std::mutex lock;              // guards everything below
+    std::vector<MapProbe> answers;
+    std::vector<unsigned char> back;
+    int handed = 0;               // points handed over, a prefix of the order
+    int lastAnswered = -1;        // the latest point in the order that the window answered
+    std::atomic<DWORD> lastAnswerTick;
+    std::atomic<bool> answeredOnce{false};
+    MapEnd end = MAP_RUNNING;
+    // Questions are asked holding this shared; a question asked again alone holds it alone.
+    std::shared_mutex asking;
+    std::atomic<int> running{0};  // askers not yet stopped
+    int askers = 1;
+    HANDLE allStopped;            // set by the last asker to stop
+    std::unique_ptr<PressRouter> router;  // none: presses are not routed
+
+    AskerPool(ProbeChannel& c, HWND t, const RECT& r)
+        : channel(c), target(t), origin{r.left, r.top}, allStopped(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        if (c.routePresses)
+            router.reset(new PressRouter(t, kAskTimeoutMs));
+        ForEachMapPoint(r.right - r.left, r.bottom - r.top, [this](int x, int y, int step) {
+            order.push_back(MapPoint{x, y, step});
+            return true;
+        });
+        answers.resize(order.size());
+        back.assign(order.size(), 0);
+        lastAnswerTick = GetTickCount();
+    }
+    ~AskerPool() { CloseHandle(allStopped); }
+    AskerPool(const AskerPool&) = delete;
+    AskerPool& operator=(const AskerPool&) = delete;
+    int Count() const { return (int)order.size(); }
+
+    // The first reason to end wins; the askers take no new point after it.
+    void EndWith(MapEnd why)
+    {
+        if (end == MAP_RUNNING)
+            end = why;
+        ended = true;
+    }
+
+    // Hands over every answer that is back, up to limit, in order (pool locked).
+    void HandOverUpTo(int limit)
+    {
+        std::vector<MapProbe> batch;
+        while (handed < limit && back[handed])
+            batch.push_back(answers[handed++]);
+        if (batch.empty())
+            return;
+        std::lock_guard<std::mutex> hold(channel.lock);
+        channel.ready.insert(channel.ready.end(), batch.begin(), batch.end());
+    }
+
+    // One answer is back (pool locked).
+    void Record(int i, const MapProbe& p)
+    {
+        answers[i] = p;
+        back[i] = 1;
+        DWORD now = GetTickCount();
+        if (p.answered) {
+            lastAnswerTick = now;
+            answeredOnce = true;
+            if (i > lastAnswered)
+                lastAnswered = i;
+        } else if (!IsWindow(target)) {
+            EndWith(MAP_TARGET_GONE);
+        } else if (now - lastAnswerTick >= kSilentMs) {
+            EndWith(MAP_TARGET_SILENT);
+        }
+        // A window that has gone: which of the answers still out it gave is known only when
+        // all are back.
+        if (end != MAP_TARGET_GONE)
+            HandOverUpTo(Count());
+    }
+
+    // After every asker has stopped: the rest of the answers, up to where the map ends.
+    MapEnd Close()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        int asked = next.load() < Count() ? next.load() : Count();
+        if (end == MAP_RUNNING)
+            end = asked == Count() ? MAP_FINISHED : MAP_STOPPED;
+        // A gone window's map ends at its last answer: the questions after it went to no window.
+        int limit = end == MAP_TARGET_GONE ? (lastAnswered + 1 > handed ? lastAnswered + 1 : handed) : asked;
+        HandOverUpTo(limit);
+        return end;
+    }
+
+    static const DWORD kSilentMs = 2 * kAskTimeoutMs;
+};
+
+// A question's time-out counts its wait behind the others in the window's queue: one that
+// went unanswered while the window answered others meanwhile is asked again, alone, so that a
+// window whose answers are slow but within the time-out is not taken for one that gives none.
+// The questions given up before it may still be in the window's queue (a question that times
+// out stays there, and the window answers it to nobody), so the one asked again waits a
+// time-out for each question in flight.
+MapProbe AskOwnAnswers(AskerPool* pool, int i)
+{
+    const MapPoint& at = pool->order[i];
+    MapProbe p;
+    {
+        std::shared_lock<std::shared_mutex> together(pool->asking);
+        p = AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step);
+    }
+    // Asked again only while the window answers: it has answered, and not long ago.
+    if (p.answered || pool->ended || !pool->answeredOnce || GetTickCount() - pool->lastAnswerTick > AskerPool::kSilentMs)
+        return p;
+    std::unique_lock<std::shared_mutex> alone(pool->asking);
+    return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs);
+}
+
+// The mapped window's answers, then where a press at the point goes.
+MapProbe AskPoint(AskerPool* pool, int i)
+{
+    MapProbe p = AskOwnAnswers(pool, i);
+    if (pool->router) {
+        PressAnswer press = pool->router->Route(POINT{pool->origin.x + p.x, pool->origin.y + p.y}, p.own, p.answered);
+        p.receiver = press.receiver;
+        p.press = press.code;
+        p.pressAnswered = press.answered;
+    }
+    return p;
+}
+
+void AskInTurn(AskerPool* pool)
+{
+    for (;;) {
+        if (pool->channel.stop) {
+            std::lock_guard<std::mutex> hold(pool->lock);
+            pool->EndWith(MAP_STOPPED);
+            return;
+        }
+        if (pool->ended)
+            return;
+        int i = pool->next++;
+        if (i >= pool->Count())
+            return;
+        MapProbe p = AskPoint(pool, i);
+        std::lock_guard<std::mutex> hold(pool->lock);
+        pool->Record(i, p);
+    }
+}
+
+void RunAsker(AskerPool* pool)
+{
+    AskInTurn(pool);
+    if (--pool->running == 0)
+        SetEvent(pool->allStopped);
+}
+
+// Waits until every asker has stopped, taking the messages other threads send to this one
+// meanwhile (the askers may be asking a window of this thread).
+void WaitTakingSentMessages(HANDLE event)
+{
+    while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+}  // namespace
+
+MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers)
+{
+    AskerPool pool(channel, target, rect);
+    const int count = askers > 0 ? askers : 1;
+    pool.running = count;
+    pool.askers = count;
+    std::vector<std::thread> threads;
+    for (int k = 0; k < count; ++k)
+        threads.emplace_back(RunAsker, &pool);
+    WaitTakingSentMessages(pool.allStopped);
+    for (std::thread& t : threads)
+        t.join();
+    MapEnd end = pool.Close();
+    Finish(channel, end);
+    return end;
+}
+
+static void RunProber(std::shared_ptr<ProbeChannel> channel, HWND target, RECT rect, int askers)
+{
+    CaptionButtons buttons = ReadCaptionButtons(target);
+    {
+        std::lock_guard<std::mutex> hold(channel->lock);
+        channel->buttons = buttons;
+        channel->buttonsRead = true;
+    }
+    RunMapProbes(*channel, target, rect, askers);
+}
+
+void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect, int askers)
+{
+    std::thread(RunProber, channel, target, rect, askers).detach();
+}

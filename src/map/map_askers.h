@@ -1,0 +1,57 @@
+// The askers that fill a hit-test map: questions in flight to the mapped window, each bounded
+// by a time-out, the answers handed to the map window's thread in probing order through a
+// channel; with each answer, where a press at the point goes (press_routing). The worker
+// thread that reads the caption buttons first, then asks.
+#pragma once
+#include <windows.h>
+#include "map/caption_buttons.h"
+#include "map/hit_map.h"
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Why the prober ended. MAP_TARGET_SILENT: the window answered nothing for two time-outs in a
+// row (it hangs, or every answer comes too late).
+enum MapEnd { MAP_RUNNING, MAP_FINISHED, MAP_STOPPED, MAP_TARGET_GONE, MAP_TARGET_SILENT };
+
+// Questions a map keeps in flight at once. The window's thread still answers them one at a
+// time; what overlaps is each question's way there and back (under Wine about 430 us to
+// another process, of which four threads together get 2.2 times the throughput of one).
+enum { MAP_ASKERS = 4 };
+// A foreign window's own answer waits at most this long, as everywhere in the inspector.
+enum { MAP_ASK_TIMEOUT_MS = 300 };
+
+// Shared by the worker and the map window's thread; whichever lets go last frees it.
+struct ProbeChannel {
+    std::mutex lock;
+    std::vector<MapProbe> ready;  // asked, not yet taken by the map window; in probing order
+    MapEnd end = MAP_RUNNING;
+    std::atomic<bool> stop{false};
+    HWND listener = nullptr;      // gets endMessage when the worker ends (none: nobody is told)
+    UINT endMessage = 0;
+    bool buttonsRead = false;     // buttons holds the window's caption buttons
+    CaptionButtons buttons;
+    // Each point also finds where a press goes (the press view); off, a point costs the
+    // mapped window's answers alone.
+    bool routePresses = true;
+};
+
+// Asks one point (screen coordinates of the window's top-left corner given): the own answer
+// by SendMessageTimeoutA with the time-out, the default one by DefWindowProcA.
+// A longer time-out than the usual 300 ms may be given (a question asked again).
+MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs = MAP_ASK_TIMEOUT_MS);
+
+// Asks every point of rect (the target's window rectangle) with `askers` questions in flight,
+// taken in probing order, and hands the answers over through channel in that same order, so
+// that the map still paints coarse to fine. Returns when all is asked, when channel.stop is set,
+// when the target is gone (the answers end at the last one it gave; questions before it that
+// went unanswered show as such) or when it stops answering; each question waits at most one
+// time-out, so the return follows the end by at most that. While it waits, the calling thread
+// takes the messages other threads send to it (the target may be one of its windows).
+MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers = MAP_ASKERS);
+
+// Starts the worker that reads the target's caption buttons into the channel, then runs
+// RunMapProbes. The thread runs detached: it ends when RunMapProbes returns.
+void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect,
+                    int askers = MAP_ASKERS);

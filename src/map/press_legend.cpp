@@ -1,0 +1,106 @@
+#include "map/press_legend.h"
+#include "inspect/hit_codes.h"
+#include <algorithm>
+
+namespace {
+
+bool BorderCode(int code)
+{
+    return (code >= HTLEFT && code <= HTBOTTOMRIGHT) || code == HTBORDER;
+}
+
+std::string ReceiverLine(const PressReceiver& r, bool mapped)
+{
+    char head[256];
+    wsprintfA(head, "  0x%08lX %s takes %d points [%d, %d, %d, %d]", (DWORD)(UINT_PTR)r.window,
+              r.className.empty() ? "(gone)" : r.className.c_str(), r.points, r.bounds.left, r.bounds.top,
+              r.bounds.right, r.bounds.bottom);
+    std::string line = head;
+    if (mapped) {
+        line += " (the mapped window)";
+        return line;
+    }
+    // Named codes one by one, the border codes together.
+    int border = 0;
+    std::string parts;
+    for (const CodeCount& c : r.takes) {
+        if (BorderCode(c.code)) {
+            border += c.count;
+            continue;
+        }
+        char name[16], part[48];
+        HitCodeName(c.code, name, sizeof name);
+        wsprintfA(part, parts.empty() ? "%d where the window answers %s" : ", %d %s", c.count, name);
+        parts += part;
+    }
+    if (border) {
+        char part[64];
+        wsprintfA(part, parts.empty() ? "%d where the window answers border codes" : ", %d border codes", border);
+        parts += part;
+    }
+    if (!parts.empty())
+        line += ": " + parts;
+    return line;
+}
+
+}  // namespace
+
+std::vector<PressReceiver> PressReceivers(const HitMapModel& model, HWND mapped)
+{
+    std::vector<PressReceiver> all;
+    std::vector<std::vector<int>> perCode(model.receivers.size(), std::vector<int>(MAP_SLOT_COUNT, 0));
+    std::vector<std::vector<int>> otherCodes(model.receivers.size());
+    for (size_t i = 0; i < model.receivers.size(); ++i) {
+        HWND w = i ? model.receivers[i] : mapped;
+        char cls[128] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        all.push_back(PressReceiver{w, cls, 0, RECT{0, 0, 0, 0}, {}});
+    }
+    for (int y = 0; y < model.height; ++y)
+        for (int x = 0; x < model.width; ++x) {
+            if (!model.covered[(size_t)y * model.width + x])
+                continue;
+            const int who = model.TakerAt(x, y);
+            PressReceiver& r = all[who];
+            if (r.points++ == 0) {
+                r.bounds = RECT{x, y, x + 1, y + 1};
+            } else {
+                if (x < r.bounds.left) r.bounds.left = x;
+                if (x >= r.bounds.right) r.bounds.right = x + 1;
+                r.bounds.bottom = y + 1;
+            }
+            const int own = model.OwnAt(x, y);
+            if (own == NO_OWN_ANSWER || own == HTCLIENT)
+                continue;
+            if (IsNamedHitCode(own))
+                ++perCode[who][own - HIT_CODE_FIRST];
+            else
+                otherCodes[who].push_back(own);
+        }
+    std::vector<PressReceiver> present;
+    for (size_t i = 0; i < all.size(); ++i) {
+        PressReceiver& r = all[i];
+        for (int s = 0; s < MAP_SLOT_OTHER; ++s)
+            if (perCode[i][s])
+                r.takes.push_back(CodeCount{s + HIT_CODE_FIRST, perCode[i][s]});
+        for (int code : otherCodes[i]) {
+            auto found = std::find_if(r.takes.begin(), r.takes.end(), [&](const CodeCount& c) { return c.code == code; });
+            if (found == r.takes.end())
+                r.takes.push_back(CodeCount{code, 1});
+            else
+                ++found->count;
+        }
+        if (r.points || i == 0)
+            present.push_back(r);
+    }
+    return present;
+}
+
+std::vector<std::string> PressReceiverLines(const std::vector<PressReceiver>& receivers)
+{
+    std::vector<std::string> lines;
+    lines.push_back("receivers of a press (window, class, points, bounds):");
+    for (size_t i = 0; i < receivers.size(); ++i)
+        lines.push_back(ReceiverLine(receivers[i], i == 0));
+    return lines;
+}

@@ -1,0 +1,34 @@
+// The press view's account of who takes the presses: per receiving window (the mapped one
+// first) its handle, class, points and bounding rectangle, and per non-client code of the
+// mapped window how many of its points that window takes; and the legend's lines saying so.
+// Plain data first, text second, so that other outputs can take the same facts.
+#pragma once
+#include <windows.h>
+#include "map/hit_map.h"
+#include <string>
+#include <vector>
+
+struct CodeCount {
+    int code;
+    int count;
+};
+
+struct PressReceiver {
+    HWND window;             // the mapped window first
+    std::string className;   // "" once the window has gone
+    int points;
+    RECT bounds;             // window coordinates of the mapped window, right and bottom exclusive
+    // Per code the mapped window answers at the points this window takes (codes other than
+    // HTCLIENT, in code order; where the mapped window gave no answer nothing is counted).
+    std::vector<CodeCount> takes;
+};
+
+// From the model; mapped is the mapped window (the model names it nullptr). Receivers that
+// take no point (all of them were asked before a later question routed elsewhere) are left out.
+std::vector<PressReceiver> PressReceivers(const HitMapModel& model, HWND mapped);
+
+// "receivers of a press:" and a line per receiver; a window other than the mapped one that
+// takes points where the mapped window answers a non-client code says how many of each:
+//   "  0x00010042 Chrome_WidgetWin_1 takes 8000 points [0, 0, 200, 40]: 6104 where the window
+//    answers HTCAPTION, 324 HTMAXBUTTON, 1572 border codes"
+std::vector<std::string> PressReceiverLines(const std::vector<PressReceiver>& receivers);
