@@ -1,6 +1,7 @@
 #include "map/map_json.h"
 #include "inspect/hit_codes.h"
 #include "map/border_check.h"
+#include "map/press_legend.h"
 #include <nlohmann/json.hpp>
 
 const char* const kCaptionSourceKeys[2] = {"computed", "WM_GETTITLEBARINFOEX"};
@@ -37,6 +38,19 @@ std::string HandleText(HWND w)
     return text;
 }
 
+// The window that takes most of a part's presses from the mapped one (press view), or null.
+Json CoveredBy(HWND w)
+{
+    return w ? Json(HandleText(w)) : Json(nullptr);
+}
+
+std::string CodeName(int code)
+{
+    char name[16];
+    HitCodeName(code, name, sizeof name);
+    return name;
+}
+
 // Another process's title is read without a message to it, as the command line finds windows.
 Json WindowSection(HWND target, const RECT& rect)
 {
@@ -71,7 +85,7 @@ Json CodesSection(const HitMapModel& model, MapView view)
     return codes;
 }
 
-void AddCaptionSections(Json& doc, const CaptionButtons* buttons, const HitMapModel& model)
+void AddCaptionSections(Json& doc, const CaptionButtons* buttons, const HitMapModel& model, MapView view)
 {
     if (!buttons) {
         doc["caption_source"] = nullptr;
@@ -83,7 +97,7 @@ void AddCaptionSections(Json& doc, const CaptionButtons* buttons, const HitMapMo
     Json list = Json::array();
     ButtonCoverage maximize;
     for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
-        ButtonCoverage c = CoverageOf(*buttons, (CaptionButton)b, model);
+        ButtonCoverage c = CoverageOf(*buttons, (CaptionButton)b, model, view);
         if (b == CAPTION_MAXIMIZE)
             maximize = c;
         list.push_back(Json{{"name", kCaptionButtons[b].name},
@@ -93,17 +107,20 @@ void AddCaptionSections(Json& doc, const CaptionButtons* buttons, const HitMapMo
                             {"inside", c.inside},
                             {"area", c.area},
                             {"outside", c.outside},
-                            {"percent", PartPercent(c.inside, c.area)}});
+                            {"percent", PartPercent(c.inside, c.area)},
+                            {"covered", c.covered},
+                            {"covered_by", CoveredBy(c.coveredBy)}});
     }
     doc["caption_buttons"] = list;
     SnapLayouts snap = SnapLayoutsOf(*buttons, maximize);
     doc["snap_layouts"] = Json{{"reachable_percent", snap.percent >= 0 ? Json(snap.percent) : Json(nullptr)},
+                               {"covered_by", CoveredBy(maximize.coveredBy)},
                                {"text", snap.text}};
 }
 
-Json BordersSection(const HitMapModel& model)
+Json BordersSection(const HitMapModel& model, MapView view)
 {
-    BorderReport report = CheckBorders(model);
+    BorderReport report = CheckBorders(model, view);
     Json zones = Json::array();
     for (int zone = 0; zone < BORDER_ZONE_COUNT; ++zone) {
         const ZoneReport& z = report.zone[zone];
@@ -115,9 +132,30 @@ Json BordersSection(const HitMapModel& model)
                              {"thinnest", z.thinnest},
                              {"thickest", z.thickest},
                              {"gaps", z.gaps},
-                             {"first_gaps", gaps}});
+                             {"first_gaps", gaps},
+                             {"covered", z.covered},
+                             {"covered_by", CoveredBy(z.coveredBy)}});
     }
     return Json{{"sizing", report.answersSizing}, {"zones", zones}};
+}
+
+// Press view: the windows that receive presses, the mapped one first; empty in the other views.
+Json ReceiversSection(const HitMapModel& model, MapView view, HWND target)
+{
+    Json list = Json::array();
+    if (view != MAP_VIEW_PRESS)
+        return list;
+    for (const PressReceiver& r : PressReceivers(model, target)) {
+        Json takes = Json::array();
+        for (const CodeCount& c : r.takes)
+            takes.push_back(Json{{"code", c.code}, {"name", CodeName(c.code)}, {"points", c.count}});
+        list.push_back(Json{{"handle", HandleText(r.window)},
+                            {"class", r.className.empty() ? Json(nullptr) : Json(AnsiToUtf8(r.className))},
+                            {"points", r.points},
+                            {"rect", RectArray(r.bounds)},
+                            {"takes", takes}});
+    }
+    return list;
 }
 
 }  // namespace
@@ -131,8 +169,9 @@ std::string MapJsonText(const MapDocumentInput& input)
     doc["width"] = model.width;
     doc["height"] = model.height;
     doc["codes"] = CodesSection(model, input.view);
-    AddCaptionSections(doc, input.buttons, model);
-    doc["borders"] = BordersSection(model);
+    AddCaptionSections(doc, input.buttons, model, input.view);
+    doc["borders"] = BordersSection(model, input.view);
+    doc["receivers"] = ReceiversSection(model, input.view, input.target);
     // Every string is UTF-8 already; a byte that is not would be replaced, never thrown over.
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -1,6 +1,7 @@
 // The map as one JSON document for scripts: the window, the view's legend rows, the caption
-// buttons with the snap layouts share, the resize borders; UTF-8 throughout (titles and class
-// names are taken from the ANSI code page), numbers as numbers. README shows the document.
+// buttons with the snap layouts share, the resize borders, and in the press view the windows
+// that receive presses; UTF-8 throughout (titles and class names are taken from the ANSI code
+// page), numbers as numbers. README shows the document.
 #pragma once
 #include <windows.h>
 #include <string>

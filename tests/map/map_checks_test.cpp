@@ -11,9 +11,9 @@
 #include "map/map_png.h"
 #include "map/hit_map.h"
 #include "map/press_legend.h"
-#include <nlohmann/json.hpp>
 #include "win/geometry.h"
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -130,6 +130,22 @@ CaptionButtons GivenButtons()
     b.rect[CAPTION_MAXIMIZE] = RECT{218, 4, 236, 22};
     b.rect[CAPTION_CLOSE] = RECT{236, 4, 254, 22};
     return b;
+}
+
+// A custom title bar of 260 x 60 with GivenButtons' maximize face (HTMAXBUTTON), HTTOP in the
+// top 4 rows, HTCAPTION down to row 22; child covers the top 30 rows from x = 100 on and
+// answers HTCLIENT there.
+HitMapModel CoveredTitleBarModel(HWND child)
+{
+    auto own = [](int x, int y) {
+        if (y >= 4 && y < 22 && x >= 218 && x < 236)
+            return HTMAXBUTTON;
+        if (y < 4)
+            return HTTOP;
+        return y < 22 ? HTCAPTION : HTCLIENT;
+    };
+    auto taker = [&](int x, int y) { return x >= 100 && y < 30 ? child : (HWND) nullptr; };
+    return PressModelFrom(260, 60, own, taker, HTCLIENT);
 }
 
 }  // namespace
@@ -276,16 +292,7 @@ TEST(PressLegend, ReceiversAndCoveredButtonsNameTheChild)
     HWND child = StandIn();
     ASSERT_NE(child, nullptr);
     const CaptionButtons buttons = GivenButtons();
-    auto own = [](int x, int y) {
-        if (y >= 4 && y < 22 && x >= 218 && x < 236)
-            return HTMAXBUTTON;
-        if (y < 4)
-            return HTTOP;
-        return y < 22 ? HTCAPTION : HTCLIENT;
-    };
-    // The child covers the top 30 rows from x = 100 on.
-    auto taker = [&](int x, int y) { return x >= 100 && y < 30 ? child : (HWND) nullptr; };
-    HitMapModel model = PressModelFrom(260, 60, own, taker, HTCLIENT);
+    HitMapModel model = CoveredTitleBarModel(child);
 
     std::vector<PressReceiver> receivers = PressReceivers(model, (HWND)0x1234);
     ASSERT_EQ(receivers.size(), 2u);
@@ -660,7 +667,8 @@ TEST(MapJson, DocumentHoldsTheLegendAndChecksAsNumbers)
     EXPECT_EQ(doc["caption_source"], "computed");
     ASSERT_EQ(doc["caption_buttons"].size(), 3u);
     const Json maximize = Json::parse("{\"name\": \"maximize\", \"present\": true, \"rect\": [218, 4, 236, 22], "
-                                      "\"code\": 9, \"inside\": 162, \"area\": 324, \"outside\": 180, \"percent\": 50}");
+                                      "\"code\": 9, \"inside\": 162, \"area\": 324, \"outside\": 180, \"percent\": 50, "
+                                      "\"covered\": 0, \"covered_by\": null}");
     EXPECT_EQ(doc["caption_buttons"][1], maximize);
     EXPECT_EQ(doc["caption_buttons"][2]["inside"], 0);
     EXPECT_EQ(doc["snap_layouts"]["reachable_percent"], 50);
@@ -683,6 +691,63 @@ TEST(MapJson, DocumentHoldsTheLegendAndChecksAsNumbers)
     EXPECT_EQ(left["thickest"], 1);
     EXPECT_EQ(left["gaps"], 22);
     EXPECT_EQ(left["first_gaps"], Json::parse("[[0, 1], [0, 2], [0, 3], [0, 4], [0, 5]]"));
+    EXPECT_TRUE(left["covered_by"].is_null());
+    EXPECT_TRUE(doc["snap_layouts"]["covered_by"].is_null());
+    EXPECT_EQ(doc["receivers"], Json::array());
+}
+
+// The press view's document of a custom title bar whose child covers the maximize button and
+// part of the caption and the top border: the receivers with what each takes of the window's
+// codes, the maximize face 0% covered by the child, snap layouts 0, the top edge's gaps
+// covered by it; as the press view's legend lines say.
+TEST(MapJson, PressViewNamesTheChildThatTakesThePresses)
+{
+    NamedWindow named;
+    ASSERT_NE(named.w, nullptr);
+    HWND child = StandIn();
+    ASSERT_NE(child, nullptr);
+    const CaptionButtons buttons = GivenButtons();
+    HitMapModel model = CoveredTitleBarModel(child);
+    MapDocumentInput input;
+    input.target = named.w;
+    input.rect = RECT{100, 120, 360, 180};
+    input.model = &model;
+    input.view = MAP_VIEW_PRESS;
+    input.buttons = &buttons;
+    const Json doc = Json::parse(MapJsonText(input));
+
+    EXPECT_EQ(doc["view"], "press");
+    const Json receivers = Json::parse(
+        "[{\"handle\": \"" + Hex(named.w) + "\", \"class\": " + Json(AnsiToUtf8(ClassOf(named.w))).dump() +
+        ", \"points\": 10800, \"rect\": [0, 0, 260, 60], \"takes\": ["
+        "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 1800}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 400}]},"
+        " {\"handle\": \"" + Hex(child) + "\", \"class\": \"" + ClassOf(child) +
+        "\", \"points\": 4800, \"rect\": [100, 0, 260, 30], \"takes\": ["
+        "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 2556}, {\"code\": 9, \"name\": \"HTMAXBUTTON\", "
+        "\"points\": 324}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 640}]}]");
+    EXPECT_EQ(doc["receivers"], receivers);
+
+    const Json& maximize = doc["caption_buttons"][CAPTION_MAXIMIZE];
+    EXPECT_EQ(maximize["inside"], 0);
+    EXPECT_EQ(maximize["percent"], 0);
+    EXPECT_EQ(maximize["covered"], 324);
+    EXPECT_EQ(maximize["covered_by"], Hex(child));
+    EXPECT_TRUE(doc["caption_buttons"][CAPTION_MINIMIZE]["covered_by"] == Hex(child));
+    EXPECT_EQ(doc["snap_layouts"]["reachable_percent"], 0);
+    EXPECT_EQ(doc["snap_layouts"]["covered_by"], Hex(child));
+    EXPECT_EQ(doc["snap_layouts"]["text"], CaptionButtonLines(buttons, model, MAP_VIEW_PRESS).back());
+
+    BorderReport borders = CheckBorders(model, MAP_VIEW_PRESS);
+    for (int z = 0; z < BORDER_ZONE_COUNT; ++z) {
+        const Json& zone = doc["borders"]["zones"][z];
+        SCOPED_TRACE(kBorderZones[z].name);
+        EXPECT_EQ(zone["gaps"], borders.zone[z].gaps);
+        EXPECT_EQ(zone["covered"], borders.zone[z].covered);
+        EXPECT_EQ(zone["covered_by"], borders.zone[z].coveredBy ? Json(Hex(child)) : Json(nullptr));
+    }
+    EXPECT_EQ(doc["borders"]["zones"][ZONE_TOP]["covered_by"], Hex(child));
+    EXPECT_GE(doc["borders"]["zones"][ZONE_TOP]["covered"], 150);
+    DestroyWindow(child);
 }
 
 // Where the document says null: no buttons read, no point answering HTMAXBUTTON (the sentence's
