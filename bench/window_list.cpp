@@ -93,16 +93,22 @@ BOOL CALLBACK FormatOnly(HWND w, LPARAM list)
     return TRUE;
 }
 
-void BareWalk(std::vector<Entry>& entries)
+// Every window of the desktop and the message-only trees, each root before its windows.
+void WalkBothTrees(WNDENUMPROC visit, LPARAM lp)
 {
-    entries.clear();
     HWND roots[] = {GetDesktopWindow(), MessageRoot()};
     for (HWND root : roots) {
         if (!root)
             continue;
-        FormatOnly(root, (LPARAM)&entries);
-        EnumChildWindows(root, FormatOnly, (LPARAM)&entries);
+        visit(root, lp);
+        EnumChildWindows(root, visit, lp);
     }
+}
+
+void BareWalk(std::vector<Entry>& entries)
+{
+    entries.clear();
+    WalkBothTrees(FormatOnly, (LPARAM)&entries);
 }
 
 BOOL CALLBACK CollectOnly(HWND w, LPARAM list)
@@ -114,13 +120,40 @@ BOOL CALLBACK CollectOnly(HWND w, LPARAM list)
 void CollectWindows(std::vector<HWND>& windows)
 {
     windows.clear();
-    HWND roots[] = {GetDesktopWindow(), MessageRoot()};
-    for (HWND root : roots) {
-        if (!root)
-            continue;
-        windows.push_back(root);
-        EnumChildWindows(root, CollectOnly, (LPARAM)&windows);
-    }
+    WalkBothTrees(CollectOnly, (LPARAM)&windows);
+}
+
+// The walk with the rebuild's own combo calls made back to back beside it, without the
+// inspector's logic: drawing off, the list emptied, per window its entry added with its id as
+// item data, the closing empty entry, drawing on, the counts as text, one invalidation. What a
+// rebuild cannot go below while the combo's own calls are what they are.
+struct WalkIntoCombo {
+    HWND combo;
+    int count;
+};
+BOOL CALLBACK AddOnly(HWND w, LPARAM lp)
+{
+    WalkIntoCombo& walk = *(WalkIntoCombo*)lp;
+    char text[LIST_ENTRY_SIZE];
+    FormatListEntry(w, text, sizeof text);
+    LRESULT index = SendMessageA(walk.combo, CB_ADDSTRING, 0, (LPARAM)text);
+    SendMessageA(walk.combo, CB_SETITEMDATA, index, LOWORD(GetWindowLongA(w, GWL_ID)));
+    ++walk.count;
+    return TRUE;
+}
+
+void WalkAndComboCalls(HWND combo)
+{
+    SendMessageA(combo, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    WalkIntoCombo walk = {combo, 0};
+    WalkBothTrees(AddOnly, (LPARAM)&walk);
+    SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)"");
+    SendMessageA(combo, WM_SETREDRAW, TRUE, 0);
+    char stats[64];
+    wsprintfA(stats, "%d", walk.count);
+    SetWindowTextA(combo, stats);
+    RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void FillCombo(HWND combo, const std::vector<Entry>& entries, bool setData)
@@ -169,6 +202,7 @@ int main()
     // The two in turns, so that the load of a shared machine falls on both alike.
     TurnTimes turns = BestOfTurns(ROUNDS, [&] { RebuildWindowList(combo); }, [&] { BareWalk(entries); });
     double rebuild = turns.a, walk = turns.b;
+    TurnTimes floor = BestOfTurns(ROUNDS, [&] { RebuildWindowList(combo); }, [&] { WalkAndComboCalls(combo); });
     double repaint = BestMs([&] { UpdateWindow(combo); },
                               [&] { RebuildWindowList(combo); });
 
@@ -208,7 +242,11 @@ int main()
                 rebuild * 1000.0 / n);
     std::printf("  %-44s %9.2f ms %8.2f us/window\n", "bare walk: EnumChildWindows + format + id", walk,
                 walk * 1000.0 / n);
-    std::printf("  ratio rebuild / bare walk: %.2fx (goal under 3x)\n\n", rebuild / walk);
+    std::printf("  ratio rebuild / bare walk: %.2fx (goal under 3x)\n", rebuild / walk);
+    std::printf("  %-44s %9.2f ms %8.2f us/window\n", "walk + the same combo calls back to back", floor.b,
+                floor.b * 1000.0 / n);
+    std::printf("  ratio rebuild / walk + combo calls: %.2fx (goal at most 1.2x; rebuild %.2f ms in these turns)\n\n",
+                floor.a / floor.b, floor.a);
     std::printf("where a rebuild's time goes (share of the rebuild):\n");
     Row("EnumChildWindows, both trees", enumerate, n, rebuild);
     Row("FormatListEntry (GetAncestor, wsprintfA)", format, n, rebuild);

@@ -1,13 +1,15 @@
 #include "app/map_command.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
+#include "map/map_json.h"
+#include "map/map_png.h"
 #include "map/hit_map.h"
 #include "map/map_askers.h"
 #include <stdlib.h>
 
 const char* const kMapUsage =
-    "hitscope.exe /map WINDOW /out FILE.bmp [/legend FILE.txt] [/grid FILE.txt] [/expect FILE.txt]"
-    " [/view own|default|differ|press]";
+    "hitscope.exe /map WINDOW /out FILE.bmp|FILE.png [/legend FILE.txt] [/grid FILE.txt] [/json FILE.json] "
+    "[/expect FILE.txt] [/view own|default|differ|press]";
 
 namespace {
 
@@ -18,7 +20,8 @@ struct MapOption {
 };
 const MapOption kMapOptions[] = {
     {"map", &MapCommand::window},   {"out", &MapCommand::out},       {"legend", &MapCommand::legend},
-    {"grid", &MapCommand::grid},    {"expect", &MapCommand::expect}, {"view", &MapCommand::view},
+    {"grid", &MapCommand::grid},    {"json", &MapCommand::json},     {"expect", &MapCommand::expect},
+    {"view", &MapCommand::view},
 };
 
 std::string Quoted(const std::string& text)
@@ -234,11 +237,16 @@ bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, 
         *error = std::string(c.window.empty() ? "/map" : "/out") + " is missing (usage: " + kMapUsage + ")";
         return false;
     }
+    if (MapPictureFormatOf(c.out) == MAP_PICTURE_NONE) {
+        *error = "/out " + Quoted(c.out) + ": the picture is written as .bmp or .png";
+        return false;
+    }
     // Two outputs into one file would leave only the last.
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"out", &c.out}, {"legend", &c.legend}, {"grid", &c.grid}};
-    for (size_t a = 0; a < 3; ++a)
-        for (size_t b = a + 1; b < 3; ++b)
+        {"out", &c.out}, {"legend", &c.legend}, {"grid", &c.grid}, {"json", &c.json}};
+    const size_t count = sizeof outputs / sizeof outputs[0];
+    for (size_t a = 0; a < count; ++a)
+        for (size_t b = a + 1; b < count; ++b)
             if (!outputs[a].second->empty() && !lstrcmpiA(outputs[a].second->c_str(), outputs[b].second->c_str())) {
                 *error = "/" + std::string(outputs[a].first) + " and /" + outputs[b].first + " name the same file " +
                          Quoted(*outputs[a].second);
@@ -358,13 +366,31 @@ MapRun RunMapCommand(const MapCommand& command)
     std::vector<std::string> checks =
         MapCheckLines(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE), view, target);
     std::string grid = MapGridText(model, view);
-    std::vector<unsigned char> bitmap = MapBitmapFile(model, view);
+    std::vector<unsigned char> picture;
+    if (MapPictureFormatOf(command.out) == MAP_PICTURE_PNG) {
+        std::string why;
+        if (!MapPngFile(model, view, &picture, &why)) {
+            run.error = "cannot write " + Quoted(command.out) + ": " + why;
+            return run;
+        }
+    } else {
+        picture = MapBitmapFile(model, view);
+    }
     std::vector<std::pair<std::string, std::string>> files = {
-        {command.out, std::string(bitmap.begin(), bitmap.end())}};
+        {command.out, std::string(picture.begin(), picture.end())}};
     if (!command.legend.empty())
         files.push_back({command.legend, MapLegendText(target, model, view, checks) + "\r\n"});
     if (!command.grid.empty())
         files.push_back({command.grid, grid});
+    if (!command.json.empty()) {
+        MapDocumentInput document;
+        document.target = target;
+        document.rect = r;
+        document.model = &model;
+        document.view = view;
+        document.buttons = &buttons;
+        files.push_back({command.json, MapJsonText(document)});
+    }
     if (!WriteFilesWhole(files, &run.error))
         return run;
     char size[48];

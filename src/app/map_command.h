@@ -1,17 +1,17 @@
 // The map from a command line, for build scripts:
 //
-//   hitscope.exe /map WINDOW /out FILE.bmp [/legend FILE.txt] [/grid FILE.txt] [/expect FILE.txt]
-//                [/view own|default|differ|press]
+//   hitscope.exe /map WINDOW /out FILE.bmp|FILE.png [/legend FILE.txt] [/grid FILE.txt]
+//                [/json FILE.json] [/expect FILE.txt] [/view own|default|differ|press]
 //
 // WINDOW is a handle (0x...), class=NAME or title=TEXT (the one visible top-level window with
 // that class, compared without regard to case, or with exactly that title). The map is asked
-// as the map window asks it; the picture is written as a 32-bit BMP, the legend and the grid as
-// text, all of the view /view picks (own when left out). /expect compares that view's grid
-// with a stored one. Exit codes: 0 done (and the grid equals
-// the stored one), 1 the grid differs (the differing rows are printed, at most 20, and their
-// count), 2 bad arguments, no such window, a window that does not answer or goes away, a file
-// that cannot be read or written; each failure prints one line naming what is wrong. Files are
-// written whole or not at all. No window is opened.
+// as the map window asks it; the picture is written as a 32-bit BMP or a PNG (by the name's
+// extension), the legend and the grid as text, the legend and checks as JSON, all of the view
+// /view picks (own when left out). /expect compares that view's grid with a stored one. Exit
+// codes: 0 done (and the grid equals the stored one), 1 the grid differs (the differing rows
+// are printed, at most 20, and their count), 2 bad arguments, no such window, a window that
+// does not answer or goes away, a file that cannot be read or written; each failure prints one
+// line naming what is wrong. Files are written whole or not at all. No window is opened.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -23,7 +23,7 @@ enum { MAP_RUN_DONE = 0, MAP_RUN_DIFFERS = 1, MAP_RUN_FAILED = 2 };
 extern const char* const kMapUsage;
 
 struct MapCommand {
-    std::string window, out, legend, grid, expect;
+    std::string window, out, legend, grid, json, expect;
     std::string view;  // a name of kMapViewKeys, "" for the own view
 };
 

@@ -37,12 +37,14 @@ static HBRUSH CreateCheckerBrush()
     return brush;
 }
 
-static ATOM RegisterOne(HINSTANCE instance, const char* name, UINT style, WNDPROC proc, HBRUSH background)
+static ATOM RegisterOne(HINSTANCE instance, const char* name, UINT style, WNDPROC proc, HBRUSH background,
+                        int windowExtra = 0)
 {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     wc.style = style;
     wc.lpfnWndProc = proc;
+    wc.cbWndExtra = windowExtra;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_HAND);
     wc.hbrBackground = background;
@@ -60,7 +62,7 @@ void RegisterInspectorClasses(HINSTANCE instance)
         CheckerBrush = CreateCheckerBrush();
     // A class that still has windows from an earlier run (an open lab or shape window) stays
     // registered; the failing registration here then leaves that one in force.
-    RegisterOne(instance, kLabClass, 0, LabWindowProc, CheckerBrush);
+    RegisterOne(instance, kLabClass, 0, LabWindowProc, CheckerBrush, LAB_WINDOW_EXTRA);
     RegisterOne(instance, kShapeClass, CS_DBLCLKS, ShapeWindowProc, CheckerBrush);
 }
 

@@ -63,6 +63,49 @@ RECT WindowRectOf(HWND w)
     return r;
 }
 
+// ---- the magnifier's area, kept as the strip and the lab move and size ----
+
+enum { AREA_TOP = 0, AREA_WIDTH = sizeof(LONG), AREA_HEIGHT = 2 * sizeof(LONG) };
+
+// Below the strip's bottom; nothing while the lab has no strip.
+void NoteMagnifierArea(HWND lab)
+{
+    HWND strip = GetDlgItem(lab, ID_STRIP);
+    RECT c = {};
+    GetClientRect(lab, &c);
+    int top = c.bottom;
+    if (strip) {
+        RECT s = WindowRectOf(strip);
+        MapWindowPoints(HWND_DESKTOP, lab, (POINT*)&s, 2);
+        top = s.bottom;
+    }
+    SetWindowLongA(lab, AREA_TOP, top);
+    SetWindowLongA(lab, AREA_WIDTH, c.right);
+    SetWindowLongA(lab, AREA_HEIGHT, c.bottom - top);
+}
+
+// Static's own procedure, under the strip's.
+WNDPROC StaticProc;
+
+LRESULT Strip_OnMoveOrSize(HWND strip, UINT msg, WPARAM wp, LPARAM lp)
+{
+    LRESULT result = CallWindowProcA(StaticProc, strip, msg, wp, lp);
+    NoteMagnifierArea(GetParent(strip));
+    return result;
+}
+
+// The strip is a Static whose moves and sizes, by the user's arrow chords or by anyone's
+// SetWindowPos, reach the lab's magnifier area.
+LRESULT CALLBACK StripProc(HWND strip, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_MOVE:
+    case WM_SIZE:
+        return Strip_OnMoveOrSize(strip, msg, wp, lp);
+    }
+    return CallWindowProcA(StaticProc, strip, msg, wp, lp);
+}
+
 // ---- the mouse action table of WM_SETCURSOR ----
 
 enum Presence { ANY, SET, NONE };
@@ -210,6 +253,7 @@ LRESULT LabWindow_OnSize(HWND lab, WPARAM wp, LPARAM lp)
         SetWindowPos(strip, HWND_BOTTOM, 0, r.top, LOWORD(lp), STRIP_HEIGHT, SWP_FRAMECHANGED);
         InvalidateRect(strip, nullptr, TRUE);
     }
+    NoteMagnifierArea(lab);
     return DefWindowProcA(lab, WM_SIZE, wp, lp);
 }
 
@@ -274,7 +318,14 @@ LRESULT LabWindow_OnCreate(HWND lab)
     SetLabData(lab, 2, (WORD)GetSystemMetrics(SM_CYCAPTION));
     RecalcFrame(lab);
     // At the bottom of the children, where it stays; WM_SIZE widens it to the client width.
-    CreateLabChild(lab, ID_STRIP, 0, STRIP_TOP, STRIP_WIDTH, STRIP_HEIGHT, HWND_BOTTOM, SWP_FRAMECHANGED);
+    HWND strip = CreateLabChild(lab, ID_STRIP, 0, STRIP_TOP, STRIP_WIDTH, STRIP_HEIGHT, HWND_BOTTOM, SWP_FRAMECHANGED);
+    if (strip) {
+        WNDPROC previous = (WNDPROC)SetWindowLongPtrA(strip, GWLP_WNDPROC, (LONG_PTR)StripProc);
+        // Every strip is a Static: the first one tells where Static's procedure is.
+        if (previous != StripProc)
+            StaticProc = previous;
+    }
+    NoteMagnifierArea(lab);
     return 0;
 }
 
@@ -352,6 +403,12 @@ void UpdateStripText(HWND lab, int x, int y)
     GetDlgItemTextA(lab, ID_STRIP, shown, sizeof shown);
     if (lstrcmpA(shown, text) != 0)
         SetDlgItemTextA(lab, ID_STRIP, text);
+}
+
+MagnifierArea LabMagnifierArea(HWND lab)
+{
+    return MagnifierArea{GetWindowLongA(lab, AREA_TOP), GetWindowLongA(lab, AREA_WIDTH),
+                         GetWindowLongA(lab, AREA_HEIGHT)};
 }
 
 WORD LabZoom(HWND lab) { return LOWORD(LabData(lab)); }

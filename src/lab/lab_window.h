@@ -10,6 +10,17 @@
 // The status strip's control id.
 enum { ID_STRIP = 2000 };
 
+// The magnifier's area below the status strip, client coordinates of the lab window: from the
+// row below the strip to the client's bottom, the client's width. Kept in the lab window's
+// extra words from its WM_SIZE and the strip's WM_MOVE and WM_SIZE, so that a redraw asks the
+// system nothing about the layout.
+struct MagnifierArea {
+    int top, width, height;
+};
+MagnifierArea LabMagnifierArea(HWND lab);
+// The lab class's extra window bytes (the magnifier's area).
+enum { LAB_WINDOW_EXTRA = 3 * sizeof(LONG) };
+
 LRESULT CALLBACK LabWindowProc(HWND lab, UINT msg, WPARAM wp, LPARAM lp);
 
 // What one message learns about the children under the cursor. Built afresh for every

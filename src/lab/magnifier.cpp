@@ -1,5 +1,6 @@
 // The magnifier below a lab window's status strip, and the broadcast that repaints it at every
-// refresh. One capture, one frame, one stretch per redraw; nothing kept between redraws.
+// refresh. One capture, one frame, one stretch per redraw; only the layout is kept between
+// redraws (by the lab window).
 #include "lab/magnifier.h"
 #include "model/state.h"
 #include "inspect/keys.h"
@@ -143,17 +144,10 @@ void BroadcastRefresh(DWORD mask)
 
 void DrawMagnifier(HWND lab, HDC dc, int x, int y, DWORD mask)
 {
-    HWND strip = GetDlgItem(lab, ID_STRIP);
-    if (!strip)
-        return;
-    RECT s = {};
-    GetWindowRect(strip, &s);
-    MapWindowPoints(HWND_DESKTOP, lab, (POINT*)&s, 2);
-    RECT c = {};
-    GetClientRect(lab, &c);
-    int top = s.bottom;
-    int width = c.right;
-    int height = c.bottom - top;
+    // Kept from the lab's and the strip's moves and sizes, not asked of the system on every
+    // redraw (bench/magnifier.cpp measures what a redraw adds to its blits).
+    const MagnifierArea area = LabMagnifierArea(lab);
+    const int top = area.top, width = area.width, height = area.height;
     // A zoom of 0 can only come from a word written from outside: show the picture as at
     // zoom 1 rather than divide by it.
     int zoom = LabZoom(lab);

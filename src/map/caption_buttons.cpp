@@ -184,18 +184,25 @@ std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const
         }
         lines.push_back(c.coveredBy ? line + CoveredByText(c.coveredBy) : std::string(line));
     }
-    const ButtonCoverage& max = coverage[CAPTION_MAXIMIZE];
+    lines.push_back(SnapLayoutsOf(buttons, coverage[CAPTION_MAXIMIZE]).text);
+    return lines;
+}
+
+SnapLayouts SnapLayoutsOf(const CaptionButtons& buttons, const ButtonCoverage& max)
+{
+    SnapLayouts snap;
     // A face that another window covers is unreachable whatever the mapped window answers there.
     if (max.inside + max.outside == 0 && !max.coveredBy) {
-        lines.push_back("snap layouts: none: no point answers HTMAXBUTTON");
+        snap.text = "snap layouts: none: no point answers HTMAXBUTTON";
     } else if (!buttons.present[CAPTION_MAXIMIZE]) {
-        lines.push_back("snap layouts: none: the system puts no maximize button here");
+        snap.text = "snap layouts: none: the system puts no maximize button here";
     } else {
+        snap.percent = PartPercent(max.inside, max.area);
         char line[96];
-        wsprintfA(line, "snap layouts: reachable on %d%% of the maximize button", PartPercent(max.inside, max.area));
-        lines.push_back(max.coveredBy ? line + CoveredByText(max.coveredBy) : std::string(line));
+        wsprintfA(line, "snap layouts: reachable on %d%% of the maximize button", snap.percent);
+        snap.text = max.coveredBy ? line + CoveredByText(max.coveredBy) : std::string(line);
     }
-    return lines;
+    return snap;
 }
 
 COLORREF CaptionOutlinePixel(int x, int y)

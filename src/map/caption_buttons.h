@@ -57,6 +57,14 @@ ButtonCoverage CoverageOf(const CaptionButtons& buttons, CaptionButton button, c
 // point shows at least 1% and a part short of the whole at most 99%: 0% and 100% stay exact.
 int PartPercent(int part, int whole);
 
+// What the snap layouts sentence says from the maximize button's coverage: the share of its
+// face that reaches them, or -1 where the sentence says "none"; and the sentence.
+struct SnapLayouts {
+    int percent = -1;
+    std::string text;
+};
+SnapLayouts SnapLayoutsOf(const CaptionButtons& buttons, const ButtonCoverage& maximize);
+
 // The legend's lines on the caption buttons: where they come from, one line per button (its
 // rectangle, the points of it answering its code as a count and a percentage, the points
 // answering that code outside it), then the snap layouts sentence. In the press view a button

@@ -28,6 +28,10 @@ TEST(MapCommandLine, ArgumentsInAnyOrderEachOnce)
     EXPECT_EQ(c.grid, "g.txt");
     EXPECT_EQ(c.expect, "e.txt");
     EXPECT_EQ(c.legend, "");
+    EXPECT_EQ(c.json, "");
+    ASSERT_TRUE(ParseMapCommand({"/JSON", "m.json", "/map", "class=F", "/out", "m.PNG"}, &c, &error)) << error;
+    EXPECT_EQ(c.json, "m.json");
+    EXPECT_EQ(c.out, "m.PNG");
 
     const std::string usage = std::string(" (usage: ") + kMapUsage + ")";
     const struct {
@@ -42,6 +46,9 @@ TEST(MapCommandLine, ArgumentsInAnyOrderEachOnce)
         {{"map", "0x1"}, "unknown argument \"map\"" + usage},
         {{"/map", "0x1", "/map", "0x2", "/out", "a"}, "/map is given twice"},
         {{"/map", "0x1", "/out", "a.bmp", "/grid", "A.BMP"}, "/out and /grid name the same file \"a.bmp\""},
+        {{"/map", "0x1", "/out", "a.gif"}, "/out \"a.gif\": the picture is written as .bmp or .png"},
+        {{"/map", "0x1", "/out", "m.png", "/legend", "x.json", "/json", "X.JSON"},
+         "/legend and /json name the same file \"x.json\""},
     };
     for (const auto& b : bad) {
         error.clear();

@@ -5,10 +5,13 @@
 // file; a hung window ends the run within a bound; no window is opened.
 #include "e2e/inspector_process.h"
 #include "app/map_command.h"
+#include "map/border_check.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
 #include "map/hit_map.h"
 #include "win/geometry.h"
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
 #include <thread>
 
 namespace {
@@ -128,6 +131,39 @@ bool HasLine(const std::string& text, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// The folder a case writes its JSON into: HITSCOPE_JSON_DIR where tests/e2e/jq_reads_map_json.sh
+// sets it (the document and what was planted stay there for jq to read outside Wine), else a
+// temporary one.
+std::string JsonDir()
+{
+    const char* kept = getenv("HITSCOPE_JSON_DIR");
+    if (!kept || !*kept)
+        return MakeTempDir("hitscope-map-json");
+    CreateDirectoryA(kept, nullptr);
+    return kept;
+}
+
+// Leaves the document (name, in dir) and what was planted ("planted-" + name) for jq where
+// HITSCOPE_JSON_DIR names dir; else removes dir.
+void KeepForJq(const std::string& dir, const std::string& name, const nlohmann::json& planted)
+{
+    const char* kept = getenv("HITSCOPE_JSON_DIR");
+    if (!kept || !*kept) {
+        RemoveTempDir(dir);
+        return;
+    }
+    if (dir != kept)
+        CopyFileA((dir + "\\" + name).c_str(), (std::string(kept) + "\\" + name).c_str(), FALSE);
+    std::string text = planted.dump(2) + "\n";
+    HANDLE file = CreateFileA((std::string(kept) + "\\planted-" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr));
+    CloseHandle(file);
+    if (dir != kept)
+        RemoveTempDir(dir);
+}
+
 }  // namespace
 
 // A window of another process with a custom maximize button over the left half of the system's
@@ -212,6 +248,82 @@ TEST(E2eMapCommand, MapOfAnotherProcessesWindowAndExpect)
     RemoveTempDir(dir);
 }
 
+// The map as a PNG and a JSON document, as a CI step asks for them: the PNG decodes (WIC) to
+// the pixels of the BMP of the same window, and the document holds what was planted in the
+// window: its handle and size, the points of a code answered nowhere else, a gap in the top
+// border, the maximize button's share. With HITSCOPE_JSON_DIR set (tests/e2e/jq_reads_map_json.sh
+// sets it), the document and what was planted stay in that folder for jq to read outside Wine.
+TEST(E2eMapCommand, PngAndJsonForScripts)
+{
+    ForeignTarget target("--rect 660 380 220 160", "ht_target_map_json");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    CaptionButtons system = ReadCaptionButtons(win);
+    ASSERT_TRUE(system.present[CAPTION_MAXIMIZE]);
+    const RECT max = system.rect[CAPTION_MAXIMIZE];
+    const int half = (max.right - max.left) / 2;
+    PlantArea(win, RECT{max.left + half, max.top, max.right, max.bottom}, HTCAPTION);
+    PlantArea(win, RECT{max.left, max.top, max.left + half, max.bottom}, HTMAXBUTTON);
+    const RECT help = {30, 70, 55, 78};  // HTHELP on 25 x 8 points, answered nowhere else
+    PlantArea(win, help, HTHELP);
+    const POINT gap = {70, 0};
+    PlantArea(win, RECT{gap.x, gap.y, gap.x + 1, gap.y + 1}, HTCLIENT);
+
+    const std::string dir = JsonDir();
+    const std::string bmp = dir + "\\map.bmp", png = dir + "\\map.png", json = dir + "\\map.json";
+    CommandResult r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\"");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    r = RunHitScope("/map class=HtTarget /json \"" + json + "\" /out \"" + png + "\"");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "mapped " + Hex(win) + " (220 x 160) into \"" + png + "\"\r\n");
+
+    int w = 0, h = 0, bw = 0, bh = 0;
+    std::vector<DWORD> decoded;
+    std::string error;
+    ASSERT_TRUE(DecodePicture(ReadWholeFile(png), &w, &h, &decoded, &error)) << error;
+    std::vector<DWORD> expected = BitmapFilePixels(ReadWholeFile(bmp), &bw, &bh);
+    EXPECT_EQ(w, 220);
+    EXPECT_EQ(h, 160);
+    EXPECT_EQ(bw, w);
+    EXPECT_EQ(bh, h);
+    EXPECT_TRUE(decoded == expected) << "the PNG's pixels differ from the BMP's";
+    EXPECT_LT(ReadWholeFile(png).size() * 10, ReadWholeFile(bmp).size());
+
+    using Json = nlohmann::json;
+    const Json doc = Json::parse(ReadWholeFile(json));
+    RECT wr;
+    GetWindowRect(win, &wr);
+    EXPECT_EQ(doc["window"]["handle"], Hex(win));
+    EXPECT_EQ(doc["window"]["class"], "HtTarget");
+    EXPECT_EQ(doc["window"]["title"], "ht_target_map_json");
+    EXPECT_EQ(doc["window"]["rect"], Json::array({wr.left, wr.top, wr.right, wr.bottom}));
+    EXPECT_EQ(doc["width"], 220);
+    EXPECT_EQ(doc["height"], 160);
+    const Json planted = {{"handle", Hex(win)},
+                          {"width", 220},
+                          {"height", 160},
+                          {"code", HTHELP},
+                          {"points", 25 * 8},
+                          {"rect", Json::array({help.left, help.top, help.right, help.bottom})},
+                          {"gap", Json::array({gap.x, gap.y})},
+                          {"reachable_percent", 50}};
+    int found = 0;
+    for (const Json& row : doc["codes"])
+        if (row["code"] == HTHELP) {
+            ++found;
+            EXPECT_EQ(row["points"], planted["points"]);
+            EXPECT_EQ(row["rect"], planted["rect"]);
+        }
+    EXPECT_EQ(found, 1) << doc["codes"].dump();
+    EXPECT_EQ(doc["snap_layouts"]["reachable_percent"], 50);
+    const Json& top = doc["borders"]["zones"][ZONE_TOP];
+    EXPECT_EQ(top["name"], "top");
+    EXPECT_EQ(top["gaps"], 1);
+    EXPECT_EQ(top["first_gaps"], Json::array({planted["gap"]}));
+
+    KeepForJq(dir, "map.json", planted);
+}
+
 // Each failure: exit 2, one line on the standard error naming what is wrong, nothing on the
 // standard output, no file left in the folder (a map whose legend cannot be written leaves
 // no picture either).
@@ -234,6 +346,10 @@ TEST(E2eMapCommand, FailuresExitTwoWithOneLineAndNoFile)
         {"/map title=ht_target_map_small /out \"" + out + "\" /expect \"" + dir + "\\none.txt\"",
          "hitscope: cannot read \"" + dir + "\\none.txt\": "},
         {"/map title=ht_target_map_small /out \"" + out + "\" /legend \"" + missing + "\"",
+         "hitscope: cannot write \"" + missing + "\": "},
+        {"/map title=ht_target_map_small /out \"" + dir + "\\map.gif\" /json \"" + dir + "\\map.json\"",
+         "hitscope: /out \"" + dir + "\\map.gif\": the picture is written as .bmp or .png"},
+        {"/map title=ht_target_map_small /out \"" + dir + "\\map.png\" /json \"" + missing + "\"",
          "hitscope: cannot write \"" + missing + "\": "},
     };
     for (const auto& c : cases) {
@@ -295,10 +411,10 @@ HWND ChildOf(HWND w)
 }  // namespace
 
 // The press view from the command line, against another process's custom title bar whose
-// covering child lives in a third thread: the legend names the child as the receiver of the
-// caption's and the maximize button's points, the snap layouts sentence says 0% covered by it,
-// the grid shows the child's answers over the caption band; the own view still shows the
-// window's own caption.
+// covering child lives in a third thread: the legend and the JSON document name the child as
+// the receiver of the caption's and the maximize button's points, snap layouts say 0% covered
+// by it, the grid shows the child's answers over the caption band; the own view still shows
+// the window's own caption. With HITSCOPE_JSON_DIR set, the document stays for jq.
 TEST(E2eMapCommand, PressViewNamesTheChildOfAThirdThread)
 {
     RECT max;
@@ -309,9 +425,10 @@ TEST(E2eMapCommand, PressViewNamesTheChildOfAThirdThread)
     ASSERT_NE(child, nullptr);
     ASSERT_NE(GetWindowThreadProcessId(child, nullptr), GetWindowThreadProcessId(win, nullptr));
     std::string dir = MakeTempDir("hitscope-map-e2e");
-    const std::string bmp = dir + "\\map.bmp", legend = dir + "\\legend.txt", grid = dir + "\\grid.txt";
+    const std::string bmp = dir + "\\map.bmp", legend = dir + "\\legend.txt", grid = dir + "\\grid.txt",
+                      json = dir + "\\press.json";
     CommandResult r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\" /legend \"" + legend + "\" /grid \"" +
-                                  grid + "\" /view press");
+                                  grid + "\" /json \"" + json + "\" /view press");
     ASSERT_EQ(r.exitCode, 0u) << r.err;
     std::string text = ReadWholeFile(legend);
     const std::string name = Hex(child) + " HtTargetChild";
@@ -338,10 +455,42 @@ TEST(E2eMapCommand, PressViewNamesTheChildOfAThirdThread)
     EXPECT_EQ(rows[(max.top + max.bottom) / 2], "HTCLIENT" + t + "200");
     EXPECT_EQ(rows[60], "HTLEFT" + t + "6 HTCLIENT" + t + "188 HTRIGHT" + t + "6");
 
+    // The document says the same: the child among the receivers with what it takes, snap
+    // layouts 0 covered by it.
+    using Json = nlohmann::json;
+    const Json doc = Json::parse(ReadWholeFile(json));
+    EXPECT_EQ(doc["view"], "press");
+    const Json planted = {
+        {"child", Hex(child)},
+        {"points", kBarW * 40},
+        {"rect", Json::array({0, 0, kBarW, 40})},
+        {"takes", Json::array({Json{{"code", HTCAPTION}, {"name", "HTCAPTION"}, {"points", caption}},
+                               Json{{"code", HTMAXBUTTON}, {"name", "HTMAXBUTTON"}, {"points", button}}})},
+        {"border", border}};
+    const Json* taker = nullptr;
+    for (const Json& receiver : doc["receivers"])
+        if (receiver["handle"] == Hex(child))
+            taker = &receiver;
+    ASSERT_NE(taker, nullptr) << doc["receivers"].dump();
+    EXPECT_EQ((*taker)["class"], "HtTargetChild");
+    EXPECT_EQ((*taker)["points"], planted["points"]);
+    EXPECT_EQ((*taker)["rect"], planted["rect"]);
+    int borderTaken = 0;
+    Json named = Json::array();
+    for (const Json& c : (*taker)["takes"])
+        if (c["code"] == HTCAPTION || c["code"] == HTMAXBUTTON)
+            named.push_back(c);
+        else
+            borderTaken += c["points"].get<int>();
+    EXPECT_EQ(named, planted["takes"]);
+    EXPECT_EQ(borderTaken, border);
+    EXPECT_EQ(doc["snap_layouts"]["reachable_percent"], 0);
+    EXPECT_EQ(doc["snap_layouts"]["covered_by"], Hex(child));
+
     r = RunHitScope("/map " + Hex(win) + " /out \"" + bmp + "\" /legend \"" + legend + "\" /view own");
     ASSERT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_TRUE(HasLine(ReadWholeFile(legend), "snap layouts: reachable on 100% of the maximize button"));
-    RemoveTempDir(dir);
+    KeepForJq(dir, "press.json", planted);
 }
 
 // A child whose thread hangs: its points show no answer, the rest of the map is asked, and

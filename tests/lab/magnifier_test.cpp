@@ -5,6 +5,7 @@
 #include "lab/magnifier.h"
 #include "win/feedback.h"
 #include "win/geometry.h"
+#include <functional>
 
 namespace {
 
@@ -213,6 +214,40 @@ TEST_F(Magnifier, NothingPaintedWhenTheStripEndsBelowTheClientArea)
     Refresh(lab_, 0);
     Capture shot = GrabClientDc(lab_);
     EXPECT_EQ(shot.at(cr.right / 2, cr.bottom - 20), MARKER);
+}
+
+// The area the redraw uses is kept, not asked for: it follows the strip moved and sized (by
+// anyone's SetWindowPos, as by the arrow chords' move loop), the lab sized and its margin
+// stepped; after each the redraw shows the pattern where the system's layout puts the view.
+TEST_F(Magnifier, KeptAreaFollowsTheStripAndTheLab)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> change;
+    } cases[] = {
+        {"strip moved down", [this](HWND lab) { SetWindowPos(Strip(lab), nullptr, 0, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+        {"strip made taller", [this](HWND lab) { SetWindowPos(Strip(lab), nullptr, 0, 0, 300, 70, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"lab made larger", [](HWND lab) { SetWindowPos(lab, nullptr, 0, 0, 520, 470, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"margin stepped",
+         [](HWND lab) {
+             SetWindowLongPtrA(lab, GWLP_USERDATA, (LONG_PTR)MAKELONG(2, LabMargin(lab) + 6));
+             SetWindowPos(lab, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(lab_);
+        Flush();
+        MagnifierView v = ViewOf(lab_, 2);
+        MagnifierArea kept = LabMagnifierArea(lab_);
+        EXPECT_EQ(kept.top + 1, v.top);
+        EXPECT_EQ(kept.width, v.width);
+        EXPECT_EQ(kept.height, v.height);
+        ASSERT_TRUE(PlaceCursor(PX + PW / 2, PY + PH / 2));
+        MarkView(lab_);
+        Refresh(lab_, 0);
+        EXPECT_GT(CheckViewShowsPattern(lab_, 2, CentreOrigin(v), PW, PH), 500);
+    }
 }
 
 TEST_F(Magnifier, TwoLabsEachPaintWithTheirOwnZoom)

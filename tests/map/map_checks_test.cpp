@@ -3,13 +3,17 @@
 // answer), how much of each button's face answers its code, the snap layouts sentence, the
 // resize borders' thickness and gaps; and the map as files (grid, BMP) and grids compared.
 #include "support/support.h"
+#include "inspect/hit_codes.h"
 #include "map/border_check.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
+#include "map/map_json.h"
+#include "map/map_png.h"
 #include "map/hit_map.h"
 #include "map/press_legend.h"
 #include "win/geometry.h"
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -126,6 +130,22 @@ CaptionButtons GivenButtons()
     b.rect[CAPTION_MAXIMIZE] = RECT{218, 4, 236, 22};
     b.rect[CAPTION_CLOSE] = RECT{236, 4, 254, 22};
     return b;
+}
+
+// A custom title bar of 260 x 60 with GivenButtons' maximize face (HTMAXBUTTON), HTTOP in the
+// top 4 rows, HTCAPTION down to row 22; child covers the top 30 rows from x = 100 on and
+// answers HTCLIENT there.
+HitMapModel CoveredTitleBarModel(HWND child)
+{
+    auto own = [](int x, int y) {
+        if (y >= 4 && y < 22 && x >= 218 && x < 236)
+            return HTMAXBUTTON;
+        if (y < 4)
+            return HTTOP;
+        return y < 22 ? HTCAPTION : HTCLIENT;
+    };
+    auto taker = [&](int x, int y) { return x >= 100 && y < 30 ? child : (HWND) nullptr; };
+    return PressModelFrom(260, 60, own, taker, HTCLIENT);
 }
 
 }  // namespace
@@ -272,16 +292,7 @@ TEST(PressLegend, ReceiversAndCoveredButtonsNameTheChild)
     HWND child = StandIn();
     ASSERT_NE(child, nullptr);
     const CaptionButtons buttons = GivenButtons();
-    auto own = [](int x, int y) {
-        if (y >= 4 && y < 22 && x >= 218 && x < 236)
-            return HTMAXBUTTON;
-        if (y < 4)
-            return HTTOP;
-        return y < 22 ? HTCAPTION : HTCLIENT;
-    };
-    // The child covers the top 30 rows from x = 100 on.
-    auto taker = [&](int x, int y) { return x >= 100 && y < 30 ? child : (HWND) nullptr; };
-    HitMapModel model = PressModelFrom(260, 60, own, taker, HTCLIENT);
+    HitMapModel model = CoveredTitleBarModel(child);
 
     std::vector<PressReceiver> receivers = PressReceivers(model, (HWND)0x1234);
     ASSERT_EQ(receivers.size(), 2u);
@@ -519,4 +530,252 @@ TEST(MapExport, BitmapFileHoldsTheViewsColours)
             EXPECT_EQ(rows[(2 - y) * 5 + x], model.PixelAt(MAP_VIEW_OWN, x, y)) << x << ", " << y;
     EXPECT_EQ(rows[2 * 5 + 0], MapSlotPixel(MapCodeSlot(HTCAPTION)));
     EXPECT_EQ(rows[0 * 5 + 4], MapSlotPixel(MapCodeSlot(HTRIGHT)));
+}
+
+// The PNG holds the BMP's pixels exactly, read back through WIC, in every view and with points
+// not asked yet (the checker).
+TEST(MapExport, PngDecodesToTheBitmapsPixels)
+{
+    HitMapModel model = ModelFrom(37, 23, [](int x, int y) {
+        return y < 3 ? HTTOP : x == 0 ? HTLEFT : x == 36 ? NOT_ANSWERED : y < 9 ? HTCAPTION : (x * y) % 5 ? HTCLIENT : 77;
+    });
+    HitMapModel partial;
+    partial.Reset(19, 11);
+    partial.Apply(MapProbe{0, 0, 8, HTCAPTION, HTCLIENT, true});
+    partial.Apply(MapProbe{8, 8, 2, HTCLOSE, HTCLOSE, true});
+    for (const HitMapModel* m : {&model, &partial})
+        for (int view = 0; view < MAP_VIEW_COUNT; ++view) {
+            SCOPED_TRACE(std::to_string(m->width) + " x " + std::to_string(m->height) + ", " + kMapViewKeys[view]);
+            std::vector<unsigned char> png;
+            std::string error;
+            ASSERT_TRUE(MapPngFile(*m, (MapView)view, &png, &error)) << error;
+            ASSERT_GT(png.size(), 8u);
+            EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1A\n");
+            int w = 0, h = 0, bw = 0, bh = 0;
+            std::vector<DWORD> decoded;
+            ASSERT_TRUE(DecodePicture(std::string(png.begin(), png.end()), &w, &h, &decoded, &error)) << error;
+            std::vector<unsigned char> bmp = MapBitmapFile(*m, (MapView)view);
+            std::vector<DWORD> expected = BitmapFilePixels(std::string(bmp.begin(), bmp.end()), &bw, &bh);
+            EXPECT_EQ(w, bw);
+            EXPECT_EQ(h, bh);
+            EXPECT_TRUE(decoded == expected);
+        }
+}
+
+// /out's picture format comes from the name's last extension, in any case.
+TEST(MapExport, PictureFormatByExtension)
+{
+    const struct {
+        const char* path;
+        MapPictureFormat format;
+    } cases[] = {
+        {"map.png", MAP_PICTURE_PNG},         {"C:\\maps\\A.PNG", MAP_PICTURE_PNG}, {"map.bmp", MAP_PICTURE_BMP},
+        {"map.Bmp", MAP_PICTURE_BMP},         {"map.png.txt", MAP_PICTURE_NONE},      {"maps.png\\map", MAP_PICTURE_NONE},
+        {"map", MAP_PICTURE_NONE},            {"map.gif", MAP_PICTURE_NONE},          {".png", MAP_PICTURE_PNG},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MapPictureFormatOf(c.path), c.format) << c.path;
+}
+
+// ---- the map as JSON ----
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json RectJson(const RECT& r)
+{
+    return Json::array({r.left, r.top, r.right, r.bottom});
+}
+
+// A window of this process named in the ANSI code page: class and title end in e-acute.
+struct NamedWindow {
+    HWND w = nullptr;
+    NamedWindow()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "HitScopeJsonCaf\xE9";
+        RegisterClassA(&wc);
+        w = CreateWindowExA(0, wc.lpszClassName, "Caf\xE9 frame", WS_POPUP, 100, 120, 260, 60, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+    }
+    ~NamedWindow()
+    {
+        DestroyWindow(w);
+        UnregisterClassA("HitScopeJsonCaf\xE9", GetModuleHandleA(nullptr));
+    }
+};
+
+}  // namespace
+
+// The document of a map with a custom maximize button over half the system's one, a left
+// border with one point that gave no answer, read back: every legend row, button, sentence and
+// zone as the legend has them, as numbers; the window's names in UTF-8.
+TEST(MapJson, DocumentHoldsTheLegendAndChecksAsNumbers)
+{
+    NamedWindow named;
+    ASSERT_NE(named.w, nullptr);
+    const CaptionButtons buttons = GivenButtons();
+    HitMapModel model = ModelFrom(260, 60, [](int x, int y) {
+        if (x == 0 && y == 40)
+            return NOT_ANSWERED;
+        if (x == 0 && y >= 22)
+            return HTLEFT;
+        if (y >= 4 && y < 22 && x >= 208 && x < 227)
+            return HTMAXBUTTON;
+        return y < 22 ? HTCAPTION : HTCLIENT;
+    });
+    MapDocumentInput input;
+    input.target = named.w;
+    input.rect = RECT{100, 120, 360, 180};
+    input.model = &model;
+    input.buttons = &buttons;
+    Json doc = Json::parse(MapJsonText(input));
+
+    char handle[24];
+    wsprintfA(handle, "0x%08lX", (DWORD)(UINT_PTR)named.w);
+    EXPECT_EQ(doc["window"]["handle"], handle);
+    EXPECT_EQ(doc["window"]["rect"], Json::array({100, 120, 360, 180}));
+    if (GetACP() == 1252) {
+        EXPECT_EQ(doc["window"]["class"], "HitScopeJsonCaf\xC3\xA9");
+        EXPECT_EQ(doc["window"]["title"], "Caf\xC3\xA9 frame");
+    }
+    EXPECT_EQ(AnsiToUtf8("plain"), "plain");
+    EXPECT_EQ(doc["view"], "own");
+    EXPECT_TRUE(doc["width"].is_number_integer());
+    EXPECT_EQ(doc["width"], 260);
+    EXPECT_EQ(doc["height"], 60);
+
+    std::vector<LegendRow> legend = BuildLegend(model, MAP_VIEW_OWN);
+    ASSERT_EQ(doc["codes"].size(), legend.size());
+    for (size_t i = 0; i < legend.size(); ++i) {
+        const Json& row = doc["codes"][i];
+        SCOPED_TRACE(kMapSlots[legend[i].slot].name);
+        EXPECT_EQ(row["name"], kMapSlots[legend[i].slot].name);
+        EXPECT_EQ(row["points"], legend[i].count);
+        EXPECT_EQ(row["rect"], RectJson(legend[i].bounds));
+        if (legend[i].slot == MAP_SLOT_NO_ANSWER)
+            EXPECT_TRUE(row["code"].is_null());
+        else
+            EXPECT_EQ(row["code"], legend[i].slot + HIT_CODE_FIRST);
+    }
+    const Json noAnswer = {{"code", nullptr}, {"name", "(no answer)"}, {"points", 1}, {"rect", {0, 40, 1, 41}}};
+    EXPECT_EQ(doc["codes"].back(), noAnswer);
+
+    EXPECT_EQ(doc["caption_source"], "computed");
+    ASSERT_EQ(doc["caption_buttons"].size(), 3u);
+    const Json maximize = Json::parse("{\"name\": \"maximize\", \"present\": true, \"rect\": [218, 4, 236, 22], "
+                                      "\"code\": 9, \"inside\": 162, \"area\": 324, \"outside\": 180, \"percent\": 50, "
+                                      "\"covered\": 0, \"covered_by\": null}");
+    EXPECT_EQ(doc["caption_buttons"][1], maximize);
+    EXPECT_EQ(doc["caption_buttons"][2]["inside"], 0);
+    EXPECT_EQ(doc["snap_layouts"]["reachable_percent"], 50);
+    EXPECT_EQ(doc["snap_layouts"]["text"], CaptionButtonLines(buttons, model).back());
+
+    BorderReport borders = CheckBorders(model);
+    EXPECT_EQ(doc["borders"]["sizing"], true);
+    ASSERT_EQ(doc["borders"]["zones"].size(), (size_t)BORDER_ZONE_COUNT);
+    for (int z = 0; z < BORDER_ZONE_COUNT; ++z) {
+        const Json& zone = doc["borders"]["zones"][z];
+        EXPECT_EQ(zone["name"], kBorderZones[z].name);
+        EXPECT_EQ(zone["code"], kBorderZones[z].code);
+        EXPECT_EQ(zone["thinnest"], borders.zone[z].thinnest);
+        EXPECT_EQ(zone["thickest"], borders.zone[z].thickest);
+        EXPECT_EQ(zone["gaps"], borders.zone[z].gaps);
+        ASSERT_EQ(zone["first_gaps"].size(), borders.zone[z].firstGaps.size());
+    }
+    const Json& left = doc["borders"]["zones"][ZONE_LEFT];
+    // The caption's rows down the left edge (1..21) and the point without an answer.
+    EXPECT_EQ(left["thickest"], 1);
+    EXPECT_EQ(left["gaps"], 22);
+    EXPECT_EQ(left["first_gaps"], Json::parse("[[0, 1], [0, 2], [0, 3], [0, 4], [0, 5]]"));
+    EXPECT_TRUE(left["covered_by"].is_null());
+    EXPECT_TRUE(doc["snap_layouts"]["covered_by"].is_null());
+    EXPECT_EQ(doc["receivers"], Json::array());
+}
+
+// The press view's document of a custom title bar whose child covers the maximize button and
+// part of the caption and the top border: the receivers with what each takes of the window's
+// codes, the maximize face 0% covered by the child, snap layouts 0, the top edge's gaps
+// covered by it; as the press view's legend lines say.
+TEST(MapJson, PressViewNamesTheChildThatTakesThePresses)
+{
+    NamedWindow named;
+    ASSERT_NE(named.w, nullptr);
+    HWND child = StandIn();
+    ASSERT_NE(child, nullptr);
+    const CaptionButtons buttons = GivenButtons();
+    HitMapModel model = CoveredTitleBarModel(child);
+    MapDocumentInput input;
+    input.target = named.w;
+    input.rect = RECT{100, 120, 360, 180};
+    input.model = &model;
+    input.view = MAP_VIEW_PRESS;
+    input.buttons = &buttons;
+    const Json doc = Json::parse(MapJsonText(input));
+
+    EXPECT_EQ(doc["view"], "press");
+    const Json receivers = Json::parse(
+        "[{\"handle\": \"" + Hex(named.w) + "\", \"class\": " + Json(AnsiToUtf8(ClassOf(named.w))).dump() +
+        ", \"points\": 10800, \"rect\": [0, 0, 260, 60], \"takes\": ["
+        "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 1800}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 400}]},"
+        " {\"handle\": \"" + Hex(child) + "\", \"class\": \"" + ClassOf(child) +
+        "\", \"points\": 4800, \"rect\": [100, 0, 260, 30], \"takes\": ["
+        "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 2556}, {\"code\": 9, \"name\": \"HTMAXBUTTON\", "
+        "\"points\": 324}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 640}]}]");
+    EXPECT_EQ(doc["receivers"], receivers);
+
+    const Json& maximize = doc["caption_buttons"][CAPTION_MAXIMIZE];
+    EXPECT_EQ(maximize["inside"], 0);
+    EXPECT_EQ(maximize["percent"], 0);
+    EXPECT_EQ(maximize["covered"], 324);
+    EXPECT_EQ(maximize["covered_by"], Hex(child));
+    EXPECT_TRUE(doc["caption_buttons"][CAPTION_MINIMIZE]["covered_by"] == Hex(child));
+    EXPECT_EQ(doc["snap_layouts"]["reachable_percent"], 0);
+    EXPECT_EQ(doc["snap_layouts"]["covered_by"], Hex(child));
+    EXPECT_EQ(doc["snap_layouts"]["text"], CaptionButtonLines(buttons, model, MAP_VIEW_PRESS).back());
+
+    BorderReport borders = CheckBorders(model, MAP_VIEW_PRESS);
+    for (int z = 0; z < BORDER_ZONE_COUNT; ++z) {
+        const Json& zone = doc["borders"]["zones"][z];
+        SCOPED_TRACE(kBorderZones[z].name);
+        EXPECT_EQ(zone["gaps"], borders.zone[z].gaps);
+        EXPECT_EQ(zone["covered"], borders.zone[z].covered);
+        EXPECT_EQ(zone["covered_by"], borders.zone[z].coveredBy ? Json(Hex(child)) : Json(nullptr));
+    }
+    EXPECT_EQ(doc["borders"]["zones"][ZONE_TOP]["covered_by"], Hex(child));
+    EXPECT_GE(doc["borders"]["zones"][ZONE_TOP]["covered"], 150);
+    DestroyWindow(child);
+}
+
+// Where the document says null: no buttons read, no point answering HTMAXBUTTON (the sentence's
+// "none"), and rows of the differ view, which stand for no one code.
+TEST(MapJson, NullWhereNothingIsKnownOrNoOneCode)
+{
+    NamedWindow named;
+    ASSERT_NE(named.w, nullptr);
+    HitMapModel model = ModelFrom(260, 60, [](int, int y) { return y < 22 ? HTCAPTION : y < 50 ? HTCLIENT : HTNOWHERE; });
+    MapDocumentInput input;
+    input.target = named.w;
+    input.model = &model;
+    Json doc = Json::parse(MapJsonText(input));
+    EXPECT_TRUE(doc["caption_source"].is_null());
+    EXPECT_EQ(doc["caption_buttons"], Json::array());
+    EXPECT_TRUE(doc["snap_layouts"].is_null());
+    EXPECT_EQ(doc["borders"]["sizing"], false);
+
+    const CaptionButtons buttons = GivenButtons();
+    input.buttons = &buttons;
+    doc = Json::parse(MapJsonText(input));
+    EXPECT_TRUE(doc["snap_layouts"]["reachable_percent"].is_null());
+    EXPECT_EQ(doc["snap_layouts"]["text"], "snap layouts: none: no point answers HTMAXBUTTON");
+
+    input.view = MAP_VIEW_DIFFER;
+    doc = Json::parse(MapJsonText(input));
+    EXPECT_EQ(doc["view"], "differ");
+    ASSERT_EQ(doc["codes"].size(), 2u);
+    for (const Json& row : doc["codes"])
+        EXPECT_TRUE(row["code"].is_null()) << row.dump();
 }

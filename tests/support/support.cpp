@@ -1,6 +1,8 @@
 #include "support/support.h"
 #include "app/startup.h"
 #include "model/state.h"
+#include "win/com.h"
+#include <wincodec.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <algorithm>
@@ -784,4 +786,75 @@ void RemoveTempDir(const std::string& dir)
     for (const std::string& name : FilesIn(dir))
         DeleteFileA((dir + "\\" + name).c_str());
     RemoveDirectoryA(dir.c_str());
+}
+
+// ---- pictures ----
+
+bool DecodePicture(const std::string& bytes, int* width, int* height, std::vector<DWORD>* pixels, std::string* error)
+{
+    ScopedComInit com;
+    ScopedCom<IWICImagingFactory> factory;
+    ScopedCom<IWICStream> stream;
+    ScopedCom<IWICBitmapDecoder> decoder;
+    ScopedCom<IWICBitmapFrameDecode> frame;
+    ScopedCom<IWICBitmapSource> converted;
+    UINT w = 0, h = 0;
+    const char* step = "COM";
+    HRESULT hr = com.ok() ? S_OK : com.result();
+    if (SUCCEEDED(hr)) {
+        step = "the imaging factory";
+        hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                              (void**)factory.Out());
+    }
+    if (SUCCEEDED(hr))
+        hr = factory->CreateStream(stream.Out());
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromMemory((BYTE*)bytes.data(), (DWORD)bytes.size());
+    if (SUCCEEDED(hr)) {
+        step = "decoding";
+        hr = factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out());
+    }
+    if (SUCCEEDED(hr))
+        hr = decoder->GetFrame(0, frame.Out());
+    if (SUCCEEDED(hr))
+        hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGR, frame.get(), converted.Out());
+    if (SUCCEEDED(hr))
+        hr = converted->GetSize(&w, &h);
+    if (SUCCEEDED(hr)) {
+        pixels->assign((size_t)w * h, 0);
+        hr = converted->CopyPixels(nullptr, w * 4, w * h * 4, (BYTE*)pixels->data());
+    }
+    if (FAILED(hr)) {
+        char text[96];
+        wsprintfA(text, "%s failed (0x%08lX)", step, (DWORD)hr);
+        *error = text;
+        return false;
+    }
+    // 32bppBGR leaves the fourth byte undefined.
+    for (DWORD& p : *pixels)
+        p &= 0xFFFFFF;
+    *width = (int)w;
+    *height = (int)h;
+    return true;
+}
+
+std::vector<DWORD> BitmapFilePixels(const std::string& bytes, int* width, int* height)
+{
+    std::vector<DWORD> pixels;
+    *width = *height = 0;
+    if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))
+        return pixels;
+    const BITMAPFILEHEADER* head = (const BITMAPFILEHEADER*)bytes.data();
+    const BITMAPINFOHEADER* info = (const BITMAPINFOHEADER*)(bytes.data() + sizeof *head);
+    const int w = info->biWidth, h = info->biHeight;
+    if (info->biBitCount != 32 || w <= 0 || h <= 0 || head->bfOffBits + (size_t)w * h * 4 > bytes.size())
+        return pixels;
+    const DWORD* rows = (const DWORD*)(bytes.data() + head->bfOffBits);
+    pixels.resize((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[(size_t)y * w + x] = rows[(size_t)(h - 1 - y) * w + x] & 0xFFFFFF;
+    *width = w;
+    *height = h;
+    return pixels;
 }

@@ -223,3 +223,11 @@ std::vector<std::string> FilesIn(const std::string& dir);
 std::string ReadWholeFile(const std::string& path);
 // Deletes the folder's files, then the folder.
 void RemoveTempDir(const std::string& dir);
+
+// ---- pictures ----
+
+// A picture file's pixels decoded by the Windows Imaging Component, top row first, each as
+// 0x00RRGGBB; false (with the failing step in *error) when WIC cannot read it.
+bool DecodePicture(const std::string& bytes, int* width, int* height, std::vector<DWORD>* pixels, std::string* error);
+// A 32-bit bottom-up BMP file's pixels (as map_export writes it), top row first, 0x00RRGGBB.
+std::vector<DWORD> BitmapFilePixels(const std::string& bytes, int* width, int* height);

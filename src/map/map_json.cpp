@@ -1,0 +1,177 @@
+#include "map/map_json.h"
+#include "inspect/hit_codes.h"
+#include "map/border_check.h"
+#include "map/press_legend.h"
+#include <nlohmann/json.hpp>
+
+const char* const kCaptionSourceKeys[2] = {"computed", "WM_GETTITLEBARINFOEX"};
+
+// Keys stay in the order written, the order README documents.
+using Json = nlohmann::ordered_json;
+
+std::string AnsiToUtf8(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), nullptr, 0);
+    std::wstring wide(n > 0 ? n : 0, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), &wide[0], n);
+    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+    std::string utf8(m > 0 ? m : 0, '\0');
+    if (m > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], m, nullptr, nullptr);
+    return utf8;
+}
+
+namespace {
+
+Json RectArray(const RECT& r)
+{
+    return Json::array({r.left, r.top, r.right, r.bottom});
+}
+
+std::string HandleText(HWND w)
+{
+    char text[24];
+    wsprintfA(text, "0x%08lX", (DWORD)(UINT_PTR)w);
+    return text;
+}
+
+// The window that takes most of a part's presses from the mapped one (press view), or null.
+Json CoveredBy(HWND w)
+{
+    return w ? Json(HandleText(w)) : Json(nullptr);
+}
+
+std::string CodeName(int code)
+{
+    char name[16];
+    HitCodeName(code, name, sizeof name);
+    return name;
+}
+
+// Another process's title is read without a message to it, as the command line finds windows.
+Json WindowSection(HWND target, const RECT& rect)
+{
+    char className[256] = "", title[512] = "";
+    GetClassNameA(target, className, sizeof className);
+    GetWindowTextA(target, title, sizeof title);
+    Json window;
+    window["handle"] = HandleText(target);
+    window["class"] = AnsiToUtf8(className);
+    window["title"] = AnsiToUtf8(title);
+    window["rect"] = RectArray(rect);
+    return window;
+}
+
+// A legend row's code: the slot's own code, or null for a row that stands for no one code
+// ("(no answer)", "other code", the differ view's two rows).
+Json SlotCode(int slot)
+{
+    if (slot < HIT_CODE_COUNT)
+        return slot + HIT_CODE_FIRST;
+    return nullptr;
+}
+
+Json CodesSection(const HitMapModel& model, MapView view)
+{
+    Json codes = Json::array();
+    for (const LegendRow& row : BuildLegend(model, view))
+        codes.push_back(Json{{"code", SlotCode(row.slot)},
+                             {"name", kMapSlots[row.slot].name},
+                             {"points", row.count},
+                             {"rect", RectArray(row.bounds)}});
+    return codes;
+}
+
+void AddCaptionSections(Json& doc, const CaptionButtons* buttons, const HitMapModel& model, MapView view)
+{
+    if (!buttons) {
+        doc["caption_source"] = nullptr;
+        doc["caption_buttons"] = Json::array();
+        doc["snap_layouts"] = nullptr;
+        return;
+    }
+    doc["caption_source"] = kCaptionSourceKeys[buttons->source];
+    Json list = Json::array();
+    ButtonCoverage maximize;
+    for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
+        ButtonCoverage c = CoverageOf(*buttons, (CaptionButton)b, model, view);
+        if (b == CAPTION_MAXIMIZE)
+            maximize = c;
+        list.push_back(Json{{"name", kCaptionButtons[b].name},
+                            {"present", buttons->present[b]},
+                            {"rect", buttons->present[b] ? RectArray(buttons->rect[b]) : Json(nullptr)},
+                            {"code", kCaptionButtons[b].code},
+                            {"inside", c.inside},
+                            {"area", c.area},
+                            {"outside", c.outside},
+                            {"percent", PartPercent(c.inside, c.area)},
+                            {"covered", c.covered},
+                            {"covered_by", CoveredBy(c.coveredBy)}});
+    }
+    doc["caption_buttons"] = list;
+    SnapLayouts snap = SnapLayoutsOf(*buttons, maximize);
+    doc["snap_layouts"] = Json{{"reachable_percent", snap.percent >= 0 ? Json(snap.percent) : Json(nullptr)},
+                               {"covered_by", CoveredBy(maximize.coveredBy)},
+                               {"text", snap.text}};
+}
+
+Json BordersSection(const HitMapModel& model, MapView view)
+{
+    BorderReport report = CheckBorders(model, view);
+    Json zones = Json::array();
+    for (int zone = 0; zone < BORDER_ZONE_COUNT; ++zone) {
+        const ZoneReport& z = report.zone[zone];
+        Json gaps = Json::array();
+        for (const POINT& p : z.firstGaps)
+            gaps.push_back(Json::array({p.x, p.y}));
+        zones.push_back(Json{{"name", kBorderZones[zone].name},
+                             {"code", kBorderZones[zone].code},
+                             {"thinnest", z.thinnest},
+                             {"thickest", z.thickest},
+                             {"gaps", z.gaps},
+                             {"first_gaps", gaps},
+                             {"covered", z.covered},
+                             {"covered_by", CoveredBy(z.coveredBy)}});
+    }
+    return Json{{"sizing", report.answersSizing}, {"zones", zones}};
+}
+
+// Press view: the windows that receive presses, the mapped one first; empty in the other views.
+Json ReceiversSection(const HitMapModel& model, MapView view, HWND target)
+{
+    Json list = Json::array();
+    if (view != MAP_VIEW_PRESS)
+        return list;
+    for (const PressReceiver& r : PressReceivers(model, target)) {
+        Json takes = Json::array();
+        for (const CodeCount& c : r.takes)
+            takes.push_back(Json{{"code", c.code}, {"name", CodeName(c.code)}, {"points", c.count}});
+        list.push_back(Json{{"handle", HandleText(r.window)},
+                            {"class", r.className.empty() ? Json(nullptr) : Json(AnsiToUtf8(r.className))},
+                            {"points", r.points},
+                            {"rect", RectArray(r.bounds)},
+                            {"takes", takes}});
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string MapJsonText(const MapDocumentInput& input)
+{
+    const HitMapModel& model = *input.model;
+    Json doc;
+    doc["window"] = WindowSection(input.target, input.rect);
+    doc["view"] = kMapViewKeys[input.view];
+    doc["width"] = model.width;
+    doc["height"] = model.height;
+    doc["codes"] = CodesSection(model, input.view);
+    AddCaptionSections(doc, input.buttons, model, input.view);
+    doc["borders"] = BordersSection(model, input.view);
+    doc["receivers"] = ReceiversSection(model, input.view, input.target);
+    // Every string is UTF-8 already; a byte that is not would be replaced, never thrown over.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}

@@ -1,0 +1,28 @@
+// The map as one JSON document for scripts: the window, the view's legend rows, the caption
+// buttons with the snap layouts share, the resize borders, and in the press view the windows
+// that receive presses; UTF-8 throughout (titles and class names are taken from the ANSI code
+// page), numbers as numbers. README shows the document.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "map/caption_buttons.h"
+#include "map/hit_map.h"
+
+// What the document describes. buttons may be null (not read): caption_source is then null,
+// caption_buttons empty and snap_layouts null.
+struct MapDocumentInput {
+    HWND target = nullptr;
+    RECT rect = {};  // the window rectangle that was mapped, screen coordinates
+    const HitMapModel* model = nullptr;
+    MapView view = MAP_VIEW_OWN;
+    const CaptionButtons* buttons = nullptr;
+};
+
+// The document, indented by two spaces, ending with a line end.
+std::string MapJsonText(const MapDocumentInput& input);
+
+// The names the document gives the caption buttons' sources (the views are named by kMapViewKeys).
+extern const char* const kCaptionSourceKeys[2];
+
+// Text in the ANSI code page as UTF-8.
+std::string AnsiToUtf8(const std::string& text);
