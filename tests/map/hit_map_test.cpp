@@ -804,7 +804,7 @@ LRESULT CALLBACK WholeWindowClient(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 
 }  // namespace
 
-// The issue custom title bars meet: a window whose client area is the whole window, answering
+// The fault custom title bars meet: a window whose client area is the whole window, answering
 // HTMAXBUTTON over the system's maximize button and HTCAPTION in its top 40 rows, with a child
 // over those rows. The own view shows the caption; the press view shows the child's answers
 // there, its legend names the child as a receiver, and the maximize line and the snap layouts
