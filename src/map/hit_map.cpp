@@ -2,6 +2,7 @@
 #include "map/hit_map.h"
 #include "inspect/hit_codes.h"
 #include "win/geometry.h"
+#include "win/wide_text.h"
 
 const int kMapSteps[5] = {16, 8, 4, 2, 1};
 
@@ -175,11 +176,10 @@ int HitMapModel::CheckedAt(MapView view, int x, int y) const
 
 std::string CoveredByText(HWND w)
 {
-    char cls[128] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    char text[192];
-    wsprintfA(text, " (covered by 0x%08lX %s)", (DWORD)(UINT_PTR)w, *cls ? cls : "(gone)");
-    return text;
+    const std::string cls = ClassNameUtf8(w);
+    char handle[48];
+    wsprintfA(handle, " (covered by 0x%08lX ", (DWORD)(UINT_PTR)w);
+    return handle + (cls.empty() ? std::string("(gone)") : cls) + ")";
 }
 
 DWORD HitMapModel::PixelAt(MapView view, int x, int y) const

@@ -110,7 +110,8 @@ struct HitMapModel {
 int SlotOfProbe(MapView view, const MapProbe& p);
 
 // " (covered by 0x00010042 Chrome_WidgetWin_1)": the window named by handle and class, as
-// the press view's check lines name the window that takes a press from the mapped one.
+// the press view's check lines name the window that takes a press from the mapped one; the
+// class in UTF-8.
 std::string CoveredByText(HWND w);
 // Among the points where pick(x, y) holds and another window takes the press, the one that
 // takes most of them (nullptr: none); *count gets how many points others take there.

@@ -2,27 +2,13 @@
 #include "inspect/hit_codes.h"
 #include "map/border_check.h"
 #include "map/press_legend.h"
+#include "win/wide_text.h"
 #include <nlohmann/json.hpp>
 
 const char* const kCaptionSourceKeys[2] = {"computed", "WM_GETTITLEBARINFOEX"};
 
 // Keys stay in the order written, the order README documents.
 using Json = nlohmann::ordered_json;
-
-std::string AnsiToUtf8(const std::string& text)
-{
-    if (text.empty())
-        return text;
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), nullptr, 0);
-    std::wstring wide(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), &wide[0], n);
-    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
-    std::string utf8(m > 0 ? m : 0, '\0');
-    if (m > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], m, nullptr, nullptr);
-    return utf8;
-}
 
 namespace {
 
@@ -51,16 +37,13 @@ std::string CodeName(int code)
     return name;
 }
 
-// Another process's title is read without a message to it, as the command line finds windows.
+// The names whole, read wide and without a message to the window, as the command line finds it.
 Json WindowSection(HWND target, const RECT& rect)
 {
-    char className[256] = "", title[512] = "";
-    GetClassNameA(target, className, sizeof className);
-    GetWindowTextA(target, title, sizeof title);
     Json window;
     window["handle"] = HandleText(target);
-    window["class"] = AnsiToUtf8(className);
-    window["title"] = AnsiToUtf8(title);
+    window["class"] = ClassNameUtf8(target);
+    window["title"] = WindowTitleUtf8(target);
     window["rect"] = RectArray(rect);
     return window;
 }
@@ -150,7 +133,7 @@ Json ReceiversSection(const HitMapModel& model, MapView view, HWND target)
         for (const CodeCount& c : r.takes)
             takes.push_back(Json{{"code", c.code}, {"name", CodeName(c.code)}, {"points", c.count}});
         list.push_back(Json{{"handle", HandleText(r.window)},
-                            {"class", r.className.empty() ? Json(nullptr) : Json(AnsiToUtf8(r.className))},
+                            {"class", r.className.empty() ? Json(nullptr) : Json(r.className)},
                             {"points", r.points},
                             {"rect", RectArray(r.bounds)},
                             {"takes", takes}});

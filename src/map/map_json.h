@@ -1,7 +1,7 @@
 // The map as one JSON document for scripts: the window, the view's legend rows, the caption
 // buttons with the snap layouts share, the resize borders, and in the press view the windows
-// that receive presses; UTF-8 throughout (titles and class names are taken from the ANSI code
-// page), numbers as numbers. README shows the document.
+// that receive presses; UTF-8 throughout (titles and class names read wide, whole, whatever the
+// code page), numbers as numbers. README shows the document.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -23,6 +23,3 @@ std::string MapJsonText(const MapDocumentInput& input);
 
 // The names the document gives the caption buttons' sources (the views are named by kMapViewKeys).
 extern const char* const kCaptionSourceKeys[2];
-
-// Text in the ANSI code page as UTF-8.
-std::string AnsiToUtf8(const std::string& text);

@@ -8,6 +8,7 @@
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/geometry.h"
+#include "win/wide_text.h"
 
 const char* const kMapClass = "HTMap";
 
@@ -148,11 +149,15 @@ int TextWidth(HDC dc, const std::string& text)
 }
 
 // The check lines say what the window answers (the own answers in the own, default and differ
-// views); the press view's say what a press meets, and who takes it.
+// views); the press view's say what a press meets, and who takes it. They name windows in
+// UTF-8; this window shows them, and copies them, in the ANSI code page, as all of HitScope's
+// own windows show text.
 void RefreshChecks(MapState& s)
 {
     s.checks = MapCheckLines(s.buttonsKnown ? &s.buttons : nullptr, s.model,
                              (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
+    for (std::string& line : s.checks)
+        line = Utf8ToAnsi(line);
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
     s.checksWidth = 0;

@@ -40,7 +40,8 @@ bool ReadHitMapStatus(HWND map, HitMapStatus* status);
 const HitMapModel* HitMapModelOf(HWND map);
 // The caption buttons outlined over the map; false until the worker has read them.
 bool HitMapButtons(HWND map, CaptionButtons* buttons);
-// The legend's lines on the caption buttons and the resize borders, as last counted.
+// The legend's lines on the caption buttons and the resize borders, as last counted and as
+// shown (in the ANSI code page).
 std::vector<std::string> HitMapCheckLines(HWND map);
 // The map's area and the legend's, client coordinates.
 RECT MapAreaOf(HWND map);

@@ -1,5 +1,6 @@
 #include "map/press_legend.h"
 #include "inspect/hit_codes.h"
+#include "win/wide_text.h"
 #include <algorithm>
 
 namespace {
@@ -11,11 +12,12 @@ bool BorderCode(int code)
 
 std::string ReceiverLine(const PressReceiver& r, bool mapped)
 {
-    char head[256];
-    wsprintfA(head, "  0x%08lX %s takes %d points [%d, %d, %d, %d]", (DWORD)(UINT_PTR)r.window,
-              r.className.empty() ? "(gone)" : r.className.c_str(), r.points, r.bounds.left, r.bounds.top,
-              r.bounds.right, r.bounds.bottom);
-    std::string line = head;
+    // The class (up to 256 characters, in UTF-8) goes between the numbers, outside the buffers.
+    char handle[24], takes[96];
+    wsprintfA(handle, "  0x%08lX ", (DWORD)(UINT_PTR)r.window);
+    wsprintfA(takes, " takes %d points [%d, %d, %d, %d]", r.points, r.bounds.left, r.bounds.top, r.bounds.right,
+              r.bounds.bottom);
+    std::string line = handle + (r.className.empty() ? std::string("(gone)") : r.className) + takes;
     if (mapped) {
         line += " (the mapped window)";
         return line;
@@ -52,9 +54,7 @@ std::vector<PressReceiver> PressReceivers(const HitMapModel& model, HWND mapped)
     std::vector<std::vector<int>> otherCodes(model.receivers.size());
     for (size_t i = 0; i < model.receivers.size(); ++i) {
         HWND w = i ? model.receivers[i] : mapped;
-        char cls[128] = "";
-        GetClassNameA(w, cls, sizeof cls);
-        all.push_back(PressReceiver{w, cls, 0, RECT{0, 0, 0, 0}, {}});
+        all.push_back(PressReceiver{w, ClassNameUtf8(w), 0, RECT{0, 0, 0, 0}, {}});
     }
     for (int y = 0; y < model.height; ++y)
         for (int x = 0; x < model.width; ++x) {

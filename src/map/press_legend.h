@@ -15,7 +15,7 @@ struct CodeCount {
 
 struct PressReceiver {
     HWND window;             // the mapped window first
-    std::string className;   // "" once the window has gone
+    std::string className;   // UTF-8; "" once the window has gone
     int points;
     RECT bounds;             // window coordinates of the mapped window, right and bottom exclusive
     // Per code the mapped window answers at the points this window takes (codes other than

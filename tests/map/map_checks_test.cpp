@@ -12,6 +12,7 @@
 #include "map/hit_map.h"
 #include "map/press_legend.h"
 #include "win/geometry.h"
+#include "win/wide_text.h"
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -588,23 +589,17 @@ Json RectJson(const RECT& r)
     return Json::array({r.left, r.top, r.right, r.bottom});
 }
 
-// A window of this process named in the ANSI code page: class and title end in e-acute.
+// A Unicode window of this process whose class and title no ANSI code page holds whole: Latin,
+// Cyrillic and CJK letters and an emoji (a surrogate pair).
+const char* const kNamedClass = "HitScopeJsonCafé Ключ 設定";
+const char* const kNamedTitle = "Café frame Настройки 設定 🙂";
 struct NamedWindow {
     HWND w = nullptr;
-    NamedWindow()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "HitScopeJsonCaf\xE9";
-        RegisterClassA(&wc);
-        w = CreateWindowExA(0, wc.lpszClassName, "Caf\xE9 frame", WS_POPUP, 100, 120, 260, 60, nullptr, nullptr,
-                            wc.hInstance, nullptr);
-    }
+    NamedWindow() { w = CreateUnicodeWindow(kNamedClass, kNamedTitle, WS_POPUP, 100, 120, 260, 60); }
     ~NamedWindow()
     {
         DestroyWindow(w);
-        UnregisterClassA("HitScopeJsonCaf\xE9", GetModuleHandleA(nullptr));
+        UnregisterClassW(Utf8ToWide(kNamedClass).c_str(), GetModuleHandleA(nullptr));
     }
 };
 
@@ -638,11 +633,9 @@ TEST(MapJson, DocumentHoldsTheLegendAndChecksAsNumbers)
     wsprintfA(handle, "0x%08lX", (DWORD)(UINT_PTR)named.w);
     EXPECT_EQ(doc["window"]["handle"], handle);
     EXPECT_EQ(doc["window"]["rect"], Json::array({100, 120, 360, 180}));
-    if (GetACP() == 1252) {
-        EXPECT_EQ(doc["window"]["class"], "HitScopeJsonCaf\xC3\xA9");
-        EXPECT_EQ(doc["window"]["title"], "Caf\xC3\xA9 frame");
-    }
-    EXPECT_EQ(AnsiToUtf8("plain"), "plain");
+    // Whole, whatever the code page.
+    EXPECT_EQ(doc["window"]["class"], kNamedClass);
+    EXPECT_EQ(doc["window"]["title"], kNamedTitle);
     EXPECT_EQ(doc["view"], "own");
     EXPECT_TRUE(doc["width"].is_number_integer());
     EXPECT_EQ(doc["width"], 260);
@@ -718,7 +711,7 @@ TEST(MapJson, PressViewNamesTheChildThatTakesThePresses)
 
     EXPECT_EQ(doc["view"], "press");
     const Json receivers = Json::parse(
-        "[{\"handle\": \"" + Hex(named.w) + "\", \"class\": " + Json(AnsiToUtf8(ClassOf(named.w))).dump() +
+        "[{\"handle\": \"" + Hex(named.w) + "\", \"class\": " + Json(kNamedClass).dump() +
         ", \"points\": 10800, \"rect\": [0, 0, 260, 60], \"takes\": ["
         "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 1800}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 400}]},"
         " {\"handle\": \"" + Hex(child) + "\", \"class\": \"" + ClassOf(child) +
