@@ -2,13 +2,15 @@
 // command (the map of a window, for scripts) and ends without a window; without, the inspector
 // starts.
 #include <windows.h>
-#include <stdlib.h>
 #include "app/map_command.h"
 #include "app/startup.h"
+#include "win/wide_text.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    if (__argc > 1)
-        ExitProcess((UINT)RunCommandLine(__argc - 1, __argv + 1));
+    // Read wide: the ANSI command line would turn a title in another script into "?".
+    const std::vector<std::string> args = CommandLineArgsUtf8();
+    if (!args.empty())
+        ExitProcess((UINT)RunCommandLine(args));
     StartInspector();
 }

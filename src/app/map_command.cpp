@@ -5,6 +5,7 @@
 #include "map/map_png.h"
 #include "map/hit_map.h"
 #include "map/map_askers.h"
+#include "win/wide_text.h"
 #include <stdlib.h>
 
 const char* const kMapUsage =
@@ -36,6 +37,12 @@ std::string HandleText(HWND w)
     return text;
 }
 
+// The legend file's first line: the window by handle, title and class, whole.
+std::string WindowNameLine(HWND w)
+{
+    return "window " + HandleText(w) + " " + Quoted(WindowTitleUtf8(w)) + ", class " + Quoted(ClassNameUtf8(w));
+}
+
 const MapOption* OptionNamed(const std::string& arg)
 {
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
@@ -59,30 +66,40 @@ bool ViewNamed(const std::string& name, MapView* view)
 
 // ---- finding the window ----
 
+// Visible top-level windows, top of the z-order first.
 struct TargetSearch {
-    bool byClass;
-    const std::string* wanted;
+    std::wstring title;
     std::vector<HWND> found;
 };
 
-BOOL CALLBACK MatchTopLevel(HWND w, LPARAM lp)
+BOOL CALLBACK MatchTitle(HWND w, LPARAM lp)
 {
     TargetSearch* search = (TargetSearch*)lp;
-    if (!IsWindowVisible(w))
-        return TRUE;
-    char text[512] = "";
-    if (search->byClass) {
-        GetClassNameA(w, text, sizeof text);
-        if (!lstrcmpiA(text, search->wanted->c_str()))
-            search->found.push_back(w);
-    } else {
-        // Another process's title is read without a message to it, so a hung window does
-        // not stop the search.
-        GetWindowTextA(w, text, sizeof text);
-        if (*search->wanted == text)
-            search->found.push_back(w);
-    }
+    // The title as stored, read without a message: a hung window does not stop the search.
+    if (IsWindowVisible(w) && WindowTitleWide(w) == search->title)
+        search->found.push_back(w);
     return TRUE;
+}
+
+std::vector<HWND> WindowsTitled(const std::string& title)
+{
+    TargetSearch search = {Utf8ToWide(title), {}};
+    EnumWindows(MatchTitle, (LPARAM)&search);
+    return search.found;
+}
+
+// A class name is an atom, and the window manager compares atom names without regard to case
+// by its own uppercase table, not by the user's locale (lstrcmpiW) nor by any rule of ours:
+// FindWindowExW asks it, so class= names exactly the windows the system says have that class
+// ("КЛЮЧ" finds a "Ключ"). No message is sent to any window.
+std::vector<HWND> WindowsOfClass(const std::string& name)
+{
+    const std::wstring wide = Utf8ToWide(name);
+    std::vector<HWND> found;
+    for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, wide.c_str(), nullptr)) != nullptr;)
+        if (IsWindowVisible(w))
+            found.push_back(w);
+    return found;
 }
 
 bool ParseHandle(const std::string& hex, HWND* w)
@@ -110,20 +127,22 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 std::string SystemReason(DWORD code)
 {
-    char text[256] = "";
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                             sizeof text, nullptr);
-    while (n && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.'))
+    wchar_t text[256] = L"";
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text / sizeof text[0], nullptr);
+    while (n && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' || text[n - 1] == L'.'))
         text[--n] = 0;
     if (n)
-        return text;
-    wsprintfA(text, "error %lu", code);
-    return text;
+        return WideToUtf8(text, (int)n);
+    char number[32];
+    wsprintfA(number, "error %lu", code);
+    return number;
 }
 
 bool WriteWhole(const std::string& path, const std::string& bytes, DWORD* failure)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         *failure = GetLastError();
         return false;
@@ -141,7 +160,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes, DWORD* failur
 
 bool ReadWhole(const std::string& path, std::string* bytes, std::string* error)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         *error = "cannot read " + Quoted(path) + ": " + SystemReason(GetLastError());
         return false;
@@ -183,8 +202,8 @@ HANDLE StreamHandle(DWORD which)
     return ParentConsole();
 }
 
-// A console gets the line as characters: from UTF-8 where it is valid UTF-8 (the grid's "×"),
-// else from the ANSI code page (window titles); a pipe or a file gets the bytes.
+// Every line is UTF-8. A console gets it as characters (WriteConsoleW), whatever its code
+// page; a pipe or a file gets the UTF-8 bytes.
 void WriteLine(HANDLE h, const std::string& line)
 {
     if (!h)
@@ -192,13 +211,8 @@ void WriteLine(HANDLE h, const std::string& line)
     std::string text = line + "\r\n";
     DWORD mode = 0, written = 0;
     if (GetConsoleMode(h, &mode)) {
-        UINT page = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), (int)text.size(), nullptr, 0)
-                        ? CP_UTF8
-                        : CP_ACP;
-        int n = MultiByteToWideChar(page, 0, text.c_str(), (int)text.size(), nullptr, 0);
-        std::vector<wchar_t> wide(n > 0 ? n : 1);
-        MultiByteToWideChar(page, 0, text.c_str(), (int)text.size(), wide.data(), n);
-        WriteConsoleW(h, wide.data(), (DWORD)n, &written, nullptr);
+        const std::wstring wide = Utf8ToWide(text);
+        WriteConsoleW(h, wide.data(), (DWORD)wide.size(), &written, nullptr);
         return;
     }
     WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr);
@@ -247,7 +261,7 @@ bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, 
     const size_t count = sizeof outputs / sizeof outputs[0];
     for (size_t a = 0; a < count; ++a)
         for (size_t b = a + 1; b < count; ++b)
-            if (!outputs[a].second->empty() && !lstrcmpiA(outputs[a].second->c_str(), outputs[b].second->c_str())) {
+            if (!outputs[a].second->empty() && SameFileName(*outputs[a].second, *outputs[b].second)) {
                 *error = "/" + std::string(outputs[a].first) + " and /" + outputs[b].first + " name the same file " +
                          Quoted(*outputs[a].second);
                 return false;
@@ -281,19 +295,18 @@ HWND FindMapTarget(const std::string& named, std::string* error)
         *error = "class= needs a class name";
         return nullptr;
     }
-    TargetSearch search = {byClass, &wanted, {}};
-    EnumWindows(MatchTopLevel, (LPARAM)&search);
-    if (search.found.size() == 1)
-        return search.found[0];
-    if (search.found.empty()) {
+    std::vector<HWND> found = byClass ? WindowsOfClass(wanted) : WindowsTitled(wanted);
+    if (found.size() == 1)
+        return found[0];
+    if (found.empty()) {
         *error = std::string("no visible top-level window has the ") + what + " " + Quoted(wanted);
         return nullptr;
     }
     char count[16];
-    wsprintfA(count, "%d", (int)search.found.size());
+    wsprintfA(count, "%d", (int)found.size());
     *error = std::string(count) + " visible top-level windows have the " + what + " " + Quoted(wanted) + ":";
-    for (size_t i = 0; i < search.found.size(); ++i)
-        *error += (i ? ", " : " ") + HandleText(search.found[i]);
+    for (size_t i = 0; i < found.size(); ++i)
+        *error += (i ? ", " : " ") + HandleText(found[i]) + " " + Quoted(WindowTitleUtf8(found[i]));
     return nullptr;
 }
 
@@ -304,13 +317,13 @@ bool WriteFilesWhole(const std::vector<std::pair<std::string, std::string>>& fil
     std::vector<std::string> temps;
     auto dropTemps = [&](size_t from) {
         for (size_t i = from; i < temps.size(); ++i)
-            DeleteFileA(temps[i].c_str());
+            DeleteFileW(Utf8ToWide(temps[i]).c_str());
     };
     for (const auto& file : files) {
         std::string temp = file.first + suffix;
         DWORD failure = 0;
         if (!WriteWhole(temp, file.second, &failure)) {
-            DeleteFileA(temp.c_str());
+            DeleteFileW(Utf8ToWide(temp).c_str());
             dropTemps(0);
             *error = "cannot write " + Quoted(file.first) + ": " + SystemReason(failure);
             return false;
@@ -318,7 +331,8 @@ bool WriteFilesWhole(const std::vector<std::pair<std::string, std::string>>& fil
         temps.push_back(temp);
     }
     for (size_t i = 0; i < files.size(); ++i)
-        if (!MoveFileExA(temps[i].c_str(), files[i].first.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (!MoveFileExW(Utf8ToWide(temps[i]).c_str(), Utf8ToWide(files[i].first).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             *error = "cannot write " + Quoted(files[i].first) + ": " + SystemReason(GetLastError());
             dropTemps(i);
             return false;
@@ -379,7 +393,7 @@ MapRun RunMapCommand(const MapCommand& command)
     std::vector<std::pair<std::string, std::string>> files = {
         {command.out, std::string(picture.begin(), picture.end())}};
     if (!command.legend.empty())
-        files.push_back({command.legend, MapLegendText(target, model, view, checks) + "\r\n"});
+        files.push_back({command.legend, WindowNameLine(target) + "\r\n" + MapLegendText(target, model, view, checks) + "\r\n"});
     if (!command.grid.empty())
         files.push_back({command.grid, grid});
     if (!command.json.empty()) {
@@ -414,9 +428,8 @@ MapRun RunMapCommand(const MapCommand& command)
     return run;
 }
 
-int RunCommandLine(int argc, char** argv)
+int RunCommandLine(const std::vector<std::string>& args)
 {
-    std::vector<std::string> args(argv, argv + argc);
     MapCommand command;
     MapRun run;
     if (ParseMapCommand(args, &command, &run.error))

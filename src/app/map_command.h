@@ -4,7 +4,10 @@
 //                [/json FILE.json] [/expect FILE.txt] [/view own|default|differ|press]
 //
 // WINDOW is a handle (0x...), class=NAME or title=TEXT (the one visible top-level window with
-// that class, compared without regard to case, or with exactly that title). The map is asked
+// that class, compared without regard to case as the system compares class names, or with
+// exactly that title; any script). Every text here is UTF-8: the arguments (read from the
+// wide command line), file names, the messages, and the legend file, which opens with a line
+// naming the window by handle, title and class. The map is asked
 // as the map window asks it; the picture is written as a 32-bit BMP or a PNG (by the name's
 // extension), the legend and the grid as text, the legend and checks as JSON, all of the view
 // /view picks (own when left out). /expect compares that view's grid with a stored one. Exit
@@ -27,11 +30,12 @@ struct MapCommand {
     std::string view;  // a name of kMapViewKeys, "" for the own view
 };
 
-// Options in any order, each once, named with "/" or "-" in any case. False with a one-line
+// Options in any order, each once, named with "/" or "-" in any case; values in UTF-8. False with a one-line
 // error (without the program's name) when the arguments are not a map command.
 bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, std::string* error);
 
-// The window WINDOW names, or nullptr with a one-line error; several matches are listed.
+// The window WINDOW names, or nullptr with a one-line error; several matches are listed, each
+// with its whole title.
 HWND FindMapTarget(const std::string& named, std::string* error);
 
 // Writes every file whole: each to a temporary file beside it first, then all renamed over
@@ -48,7 +52,7 @@ struct MapRun {
 // window may be one of its own).
 MapRun RunMapCommand(const MapCommand& command);
 
-// The whole command line after the program's name: parses, runs, prints (to the handles the
-// program was started with, else to the console of the program that started it) and returns
-// the exit code.
-int RunCommandLine(int argc, char** argv);
+// The arguments after the program's name (UTF-8): parses, runs, prints (to the handles the
+// program was started with, in UTF-8, else to the console of the program that started it, as
+// characters) and returns the exit code.
+int RunCommandLine(const std::vector<std::string>& args);

@@ -1,10 +1,12 @@
-// The map command line inside the process: its arguments, the ways to name a window, files
-// written whole or not at all, and a run against a window of this thread (the grid stable,
-// /expect equal and then different after one answer changes, a hung window ending the run).
+// The map command line inside the process: its arguments, the ways to name a window (in any
+// script), files written whole or not at all (under names in any script), a run against a
+// window of this thread (the grid stable, /expect equal and then different after one answer
+// changes, a hung window ending the run), and lines shown whole on a console.
 #include "support/support.h"
 #include "support/hanging_window.h"
 #include "app/map_command.h"
 #include "map/map_export.h"
+#include "win/wide_text.h"
 
 namespace {
 
@@ -49,6 +51,8 @@ TEST(MapCommandLine, ArgumentsInAnyOrderEachOnce)
         {{"/map", "0x1", "/out", "a.gif"}, "/out \"a.gif\": the picture is written as .bmp or .png"},
         {{"/map", "0x1", "/out", "m.png", "/legend", "x.json", "/json", "X.JSON"},
          "/legend and /json name the same file \"x.json\""},
+        // File names compare as the file system compares them, in any script.
+        {{"/map", "0x1", "/out", "Карта.png", "/grid", "КАРТА.PNG"}, "/out and /grid name the same file \"Карта.png\""},
     };
     for (const auto& b : bad) {
         error.clear();
@@ -79,7 +83,7 @@ TEST(MapCommandLine, WindowByHandleClassOrTitle)
         std::string named, error;
     } bad[] = {
         {"class=HitScopeMapCommandTarget", "2 visible top-level windows have the class \"HitScopeMapCommandTarget\": " +
-                                               Hex(two) + ", " + Hex(one)},
+                                               Hex(two) + " \"map command two\", " + Hex(one) + " \"map command one\""},
         {"title=map command three", "no visible top-level window has the title \"map command three\""},
         {"title=Map Command One", "no visible top-level window has the title \"Map Command One\""},
         {"0x12G4", "\"0x12G4\" is not a window handle (hexadecimal digits after 0x)"},
@@ -100,6 +104,45 @@ TEST(MapCommandLine, WindowByHandleClassOrTitle)
     EXPECT_EQ(error, "no window has the handle " + Hex(one));
 }
 
+// Titles and classes that no ANSI code page holds: title= finds a title exactly, class= a class
+// in another case as the system compares class names (Cyrillic, Latin with umlauts); several
+// windows are listed with their whole titles, one longer than any fixed buffer; errors name
+// what was asked in UTF-8.
+TEST(MapCommandLine, TitlesAndClassesInAnyScript)
+{
+    const std::string title = "設定 Настройки 🙂", longTitle = std::string(300, 'x') + std::string(300, 'y') + " Ärger";
+    const DWORD popup = WS_POPUP | WS_VISIBLE;
+    HWND key = CreateUnicodeWindow("HitScopeКлюч", title, popup, 700, 500, 40, 30);
+    HWND first = CreateUnicodeWindow("HitScopeÄrger", "Ärger eins", popup, 750, 500, 40, 30);
+    HWND second = CreateUnicodeWindow("HitScopeÄrger", longTitle, popup, 800, 500, 40, 30);
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(WindowTitleUtf8(second), longTitle);
+    const struct {
+        std::string named;
+        HWND found;
+        std::string error;
+    } cases[] = {
+        {"title=" + title, key, ""},
+        {"class=HITSCOPEКЛЮЧ", key, ""},
+        {"class=hitscopeключ", key, ""},
+        {"title=設定 настройки 🙂", nullptr, "no visible top-level window has the title \"設定 настройки 🙂\""},
+        {"class=HitScopeArger", nullptr, "no visible top-level window has the class \"HitScopeArger\""},
+        {"class=hitscopeäRGER", nullptr,
+         "2 visible top-level windows have the class \"hitscopeäRGER\": " + Hex(second) + " \"" + longTitle + "\", " +
+             Hex(first) + " \"Ärger eins\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(FindMapTarget(c.named, &error), c.found) << c.named;
+        EXPECT_EQ(error, c.error);
+    }
+    DestroyWindow(second);
+    DestroyWindow(first);
+    DestroyWindow(key);
+}
+
 // Files are written whole: when one of them cannot be written, none is, and no temporary
 // file stays behind.
 TEST(MapCommandLine, FilesWrittenWholeOrNotAtAll)
@@ -111,6 +154,13 @@ TEST(MapCommandLine, FilesWrittenWholeOrNotAtAll)
     EXPECT_EQ(ReadWholeFile(dir + "\\a.txt"), "first");
     EXPECT_EQ(ReadWholeFile(dir + "\\b.bin"), std::string("x\0y", 3));
     EXPECT_EQ(FilesIn(dir).size(), 2u);
+
+    // A name in any script is the file's name.
+    const std::string named = dir + "\\Карта 設定 🙂.txt";
+    ASSERT_TRUE(WriteFilesWhole({{named, "any script"}}, &error)) << error;
+    EXPECT_EQ(ReadWholeFile(named), "any script");
+    EXPECT_EQ(FilesIn(dir).size(), 3u);
+    EXPECT_TRUE(DeleteFileW(Utf8ToWide(named).c_str()));
 
     std::string missing = dir + "\\no such folder\\c.txt";
     EXPECT_FALSE(WriteFilesWhole({{dir + "\\a.txt", "second"}, {dir + "\\new.txt", "new"}, {missing, "c"}}, &error));
@@ -141,6 +191,7 @@ TEST(MapCommandLine, ExpectEqualThenDifferentAfterOneAnswerChanges)
     const std::string t = kGridTimes;
     EXPECT_EQ(grid.substr(0, grid.find("\r\n")), "HTCAPTION" + t + "40 HTCLOSE" + t + "8");
     std::string legend = ReadWholeFile(c.legend);
+    EXPECT_EQ(legend.substr(0, legend.find("\r\n")), "window " + Hex(target) + " \"\", class \"" + ClassOf(target) + "\"");
     EXPECT_NE(legend.find("\r\nresize borders: none: no point answers a sizing code\r\n"), std::string::npos) << legend;
     EXPECT_NE(legend.find("\r\nsnap layouts: none: no point answers HTMAXBUTTON\r\n"), std::string::npos);
 
@@ -170,10 +221,15 @@ TEST(MapCommandLine, HungWindowFailsWithinABound)
     ASSERT_NE(hanging.window(), nullptr);
     hanging.Hang();
     std::string dir = MakeTempDir("hitscope-map-test");
+    // Found by its title, read without a message to it.
+    std::string error;
+    DWORD start = GetTickCount();
+    EXPECT_EQ(FindMapTarget("title=hanging", &error), hanging.window()) << error;
+    EXPECT_LT(GetTickCount() - start, 500u) << "the title of a hung window of this process is read without a message";
     MapCommand c;
     c.window = Hex(hanging.window());
     c.out = dir + "\\map.bmp";
-    DWORD start = GetTickCount();
+    start = GetTickCount();
     MapRun run = RunMapCommand(c);
     DWORD took = GetTickCount() - start;
     EXPECT_EQ(run.exitCode, MAP_RUN_FAILED);
@@ -182,4 +238,32 @@ TEST(MapCommandLine, HungWindowFailsWithinABound)
     EXPECT_TRUE(FilesIn(dir).empty());
     hanging.Resume();
     RemoveTempDir(dir);
+}
+
+// A console takes the lines as characters, whatever its code page: the one error line, naming
+// a title in three scripts and an emoji, reads back from the console's screen whole.
+TEST(MapCommandLine, ConsoleShowsLinesWhole)
+{
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(console, INVALID_HANDLE_VALUE);
+    HANDLE before = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, console);
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &info));
+    const std::string title = "Ключ 設定 🙂";
+    EXPECT_EQ(RunCommandLine({"/map", "title=" + title, "/out", "none.bmp"}), MAP_RUN_FAILED);
+    SetStdHandle(STD_ERROR_HANDLE, before);
+
+    std::vector<wchar_t> cells((size_t)info.dwSize.X * 2);
+    DWORD read = 0;
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(console, cells.data(), (DWORD)cells.size(),
+                                            COORD{0, info.dwCursorPosition.Y}, &read));
+    std::wstring shown(cells.data(), read);
+    shown.erase(shown.find_last_not_of(L' ') + 1);
+    EXPECT_EQ(WideToUtf8(shown), "hitscope: no visible top-level window has the title \"" + title + "\"");
+    CloseHandle(console);
+    FreeConsole();
 }

@@ -1,10 +1,12 @@
 #!/bin/sh
 # The map's JSON read outside Wine by jq, as a CI step reads it. The e2e cases
-# E2eMapCommand.PngAndJsonForScripts and E2eMapCommand.PressViewNamesTheChildOfAThirdThread (run
-# here through the emulator) write their documents (map.json; press.json, the press view) and
-# what they planted in their target windows (planted-map.json, planted-press.json) into a
-# folder of the build tree; jq then checks the one against the other, and the README's CI step
-# must fail on the first window (half the maximize button, a gap in the top border).
+# E2eMapCommand.PngAndJsonForScripts, E2eMapCommand.PressViewNamesTheChildOfAThirdThread and
+# E2eMapCommand.WindowNamedInAnyScript (run here through the emulator) write their documents
+# (map.json; press.json, the press view; unicode.json, a window named in three scripts) and what
+# they planted in their target windows (planted-*.json) into a folder of the build tree; jq then
+# checks the one against the other, and the README's CI step must fail on the first window
+# (half the maximize button, a gap in the top border). The names of the third window are
+# spelled here, in this file's own UTF-8, and the legend file beside it must hold them too.
 #   jq_reads_map_json.sh JQ FOLDER TEST_EXE [EMULATOR]
 # Exit 77 (skipped) without jq.
 jq=$1 dir=$2 exe=$3 emulator=${4:-}
@@ -12,9 +14,9 @@ jq=$1 dir=$2 exe=$3 emulator=${4:-}
 rm -rf "$dir" && mkdir -p "$dir" || exit 1
 HITSCOPE_JSON_DIR="Z:$(printf '%s' "$dir" | tr / '\\')"
 export HITSCOPE_JSON_DIR
-$emulator "$exe" --gtest_filter=E2eMapCommand.PngAndJsonForScripts:E2eMapCommand.PressViewNamesTheChildOfAThirdThread ||
+$emulator "$exe" --gtest_filter=E2eMapCommand.PngAndJsonForScripts:E2eMapCommand.PressViewNamesTheChildOfAThirdThread:E2eMapCommand.WindowNamedInAnyScript ||
   exit 1
-for f in map.json planted-map.json press.json planted-press.json; do
+for f in map.json planted-map.json press.json planted-press.json unicode.json planted-unicode.json unicode-legend.txt; do
   [ -s "$dir/$f" ] || { echo "the e2e cases left no $f in $dir"; exit 1; }
 done
 
@@ -47,9 +49,22 @@ check press.json '
   and .snap_layouts.reachable_percent == 0
   and .snap_layouts.covered_by == $p.child'
 
+# Titles and classes in any script, whole: CJK, Cyrillic, an emoji; Cyrillic and German letters.
+title='設定 Настройки 🙂' class='HtTargetКлючÄrger'
+check unicode.json "
+  .window.handle == \$p.handle
+  and .window.title == \"$title\"
+  and .window.class == \"$class\""
+handle=$("$jq" -r .handle "$dir/planted-unicode.json")
+first=$(head -n 1 "$dir/unicode-legend.txt" | tr -d '\r')
+[ "$first" = "window $handle \"$title\", class \"$class\"" ] || {
+  echo "the legend file does not name the window in UTF-8: $first"; exit 1
+}
+
 # The README's CI step: false here, so jq -e exits 1.
 "$jq" -e '.snap_layouts.reachable_percent >= 90 and ([.borders.zones[].gaps] | add) == 0' "$dir/map.json" >/dev/null
 rc=$?
 [ $rc -eq 1 ] || { echo "the CI step's jq exited $rc on a window with a gap (expected 1)"; exit 1; }
 echo "jq read map.json (handle, size, the planted code's points and rectangle, the gap, the snap layouts share)"
 echo "and press.json (the covering child among the receivers, what it takes, snap layouts 0 covered by it)"
+echo "and unicode.json and its legend (a title and a class in other scripts, whole)"

@@ -2,7 +2,8 @@
 // BMP, a legend and a grid; a custom maximize button's share of the system's one and a planted
 // gap in the legend; the grid stable across runs and compared by /expect (0, then 1 after one
 // answer changes); every failure exits 2 with one line on the standard error and leaves no
-// file; a hung window ends the run within a bound; no window is opened.
+// file; a hung window ends the run within a bound; no window is opened; a window named in any
+// script is found and named whole.
 #include "e2e/inspector_process.h"
 #include "app/map_command.h"
 #include "map/border_check.h"
@@ -10,6 +11,7 @@
 #include "map/map_export.h"
 #include "map/hit_map.h"
 #include "win/geometry.h"
+#include "win/wide_text.h"
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
 #include <thread>
@@ -45,8 +47,9 @@ void ReadAll(HANDLE pipe, std::string* into)
         into->append(chunk, got);
 }
 
-// Runs hitscope.exe with the arguments, its standard output and error caught, and waits for
-// its end while this thread's windows keep answering.
+// Runs hitscope.exe with the arguments (UTF-8, handed over as a wide command line, as a
+// script's shell does), its standard output and error caught, and waits for its end while this
+// thread's windows keep answering.
 CommandResult RunHitScope(const std::string& args)
 {
     CommandResult r;
@@ -56,18 +59,18 @@ CommandResult RunHitScope(const std::string& args)
     CreatePipe(&errRead, &errWrite, &inherit, 0);
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si = {};
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = nullptr;
     si.hStdOutput = outWrite;
     si.hStdError = errWrite;
     std::string line = "\"" + BesideExe("hitscope.exe") + "\" " + args;
-    std::vector<char> text(line.begin(), line.end());
+    std::wstring text = Utf8ToWide(line);
     text.push_back(0);
     PROCESS_INFORMATION pi = {};
     DWORD start = GetTickCount();
-    BOOL started = CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    BOOL started = CreateProcessW(nullptr, &text[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!started) {
@@ -322,6 +325,44 @@ TEST(E2eMapCommand, PngAndJsonForScripts)
     EXPECT_EQ(top["first_gaps"], Json::array({planted["gap"]}));
 
     KeepForJq(dir, "map.json", planted);
+}
+
+// A window of another process named in three scripts and an emoji (a Unicode window whose
+// title ht_target sets with SetWindowTextW), found by title= from a wide command line: exit 0,
+// the JSON's title and class equal to its names in UTF-8, the legend file's first line naming
+// it in UTF-8. Its class, with Cyrillic and German letters, is found by class= in another
+// case. A title that matches no window: exit 2 with one line, in UTF-8. With HITSCOPE_JSON_DIR
+// set, the document stays for jq, which compares the names with its own spelling of them.
+TEST(E2eMapCommand, WindowNamedInAnyScript)
+{
+    const std::string title = "設定 Настройки 🙂", cls = "HtTargetКлючÄrger";
+    ForeignTarget target("--rect 660 380 160 120 --wide", title.c_str(), cls.c_str());
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    const std::string dir = JsonDir();
+    const std::string png = dir + "\\unicode.png", json = dir + "\\unicode.json", legend = dir + "\\unicode-legend.txt";
+    CommandResult r = RunHitScope("/map \"title=" + title + "\" /out \"" + png + "\" /json \"" + json + "\" /legend \"" +
+                                  legend + "\"");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "mapped " + Hex(win) + " (160 x 120) into \"" + png + "\"\r\n");
+    using Json = nlohmann::json;
+    const Json doc = Json::parse(ReadWholeFile(json));
+    EXPECT_EQ(doc["window"]["handle"], Hex(win));
+    EXPECT_EQ(doc["window"]["title"], title);
+    EXPECT_EQ(doc["window"]["class"], cls);
+    const std::string text = ReadWholeFile(legend);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "window " + Hex(win) + " \"" + title + "\", class \"" + cls + "\"");
+
+    const std::string bmp = dir + "\\by-class.bmp";
+    r = RunHitScope("/map \"class=HTTARGETключäRGER\" /out \"" + bmp + "\"");
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "mapped " + Hex(win) + " (160 x 120) into \"" + bmp + "\"\r\n");
+
+    r = RunHitScope("/map \"title=設定 Настройки\" /out \"" + dir + "\\none.bmp\"");
+    EXPECT_EQ(r.exitCode, 2u);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "hitscope: no visible top-level window has the title \"設定 Настройки\"\r\n");
+    KeepForJq(dir, "unicode.json", Json{{"handle", Hex(win)}});
 }
 
 // Each failure: exit 2, one line on the standard error naming what is wrong, nothing on the

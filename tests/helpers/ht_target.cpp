@@ -1,13 +1,17 @@
 // A foreign window for cross-process tests: another process whose WM_NCHITTEST answers come
 // from the command line, and which can be told to hang.
 //
-//   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
+//   ht_target.exe --title T [--class C] [--wide] [--rect x y w h] [--style hex] [--exstyle hex]
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
 //                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
 //                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]]
 //
+// The arguments are read from the wide command line, as UTF-8. --class names the window's class
+// (default "HtTarget"). --wide makes the class and the window Unicode (RegisterClassW,
+// DefWindowProcW) and sets the title with SetWindowTextW, so that a title or class in any
+// script is kept whole; without it they go through the ANSI code page, as an ANSI program's do.
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
-// window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
+// window answers as DefWindowProcA does. Find the window with FindWindowW(C, T).
 // Posting the registered message "HtTargetHang" makes its thread stop pumping for good (a hung
 // window); "HtTargetSetArea" (wParam = code, lParam = packed l,t with a 20 x 20 size) adds an area.
 // "HtTargetHangFor" (wParam = ms) stops the thread for that long, then it runs on.
@@ -32,6 +36,7 @@
 // that long, as a slow program does.
 // The process ends on WM_CLOSE or after --life ms (default 120000).
 #include <windows.h>
+#include "win/wide_text.h"
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
@@ -55,6 +60,7 @@ static bool g_customFrame;
 static bool g_hasChild, g_childThread;
 static RECT g_childRect;
 static int g_childCode;
+static bool g_wide;
 
 // Tells whoever asked (an event named after this process, when there is one) that the
 // thread has stopped taking messages, then stops it for good.
@@ -188,63 +194,94 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(w, msg, wp, lp);
+    return g_wide ? DefWindowProcW(w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+}
+
+// The window class's fields, either width.
+template <class WindowClass, class Char>
+static WindowClass TargetClass(HINSTANCE instance, const Char* name)
+{
+    WindowClass wc = {};
+    wc.lpfnWndProc = TargetProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = name;
+    return wc;
+}
+
+// A window of the class, Unicode with --wide (the title then set by SetWindowTextW), else ANSI.
+static HWND MakeTarget(HINSTANCE instance, const std::string& cls, const std::string& title, DWORD style,
+                       DWORD exStyle, int x, int y, int wdt, int hgt, HMENU bar)
+{
+    if (g_wide) {
+        const std::wstring name = Utf8ToWide(cls);
+        const WNDCLASSW wc = TargetClass<WNDCLASSW>(instance, name.c_str());
+        RegisterClassW(&wc);
+        HWND w = CreateWindowExW(exStyle, name.c_str(), L"", style, x, y, wdt, hgt, nullptr, bar, instance, nullptr);
+        if (w)
+            SetWindowTextW(w, Utf8ToWide(title).c_str());
+        return w;
+    }
+    const std::string name = Utf8ToAnsi(cls);
+    const WNDCLASSA wc = TargetClass<WNDCLASSA>(instance, name.c_str());
+    RegisterClassA(&wc);
+    return CreateWindowExA(exStyle, name.c_str(), Utf8ToAnsi(title).c_str(), style, x, y, wdt, hgt, nullptr, bar,
+                           instance, nullptr);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    const char* title = "ht_target";
+    std::string title = "ht_target", cls = "HtTarget";
     int x = 400, y = 300, wdt = 200, hgt = 150;
     DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle = 0;
     DWORD life = 120000;
     bool menu = false, customFrame = false;
-    for (int i = 1; i < __argc; ++i) {
-        const char* a = __argv[i];
-        auto num = [&](int k) { return (int)strtol(__argv[i + k], nullptr, 0); };
-        if (!strcmp(a, "--title") && i + 1 < __argc) { title = __argv[++i]; }
-        else if (!strcmp(a, "--rect") && i + 4 < __argc) { x = num(1); y = num(2); wdt = num(3); hgt = num(4); i += 4; }
-        else if (!strcmp(a, "--style") && i + 1 < __argc) { style = strtoul(__argv[++i], nullptr, 16); }
-        else if (!strcmp(a, "--exstyle") && i + 1 < __argc) { exStyle = strtoul(__argv[++i], nullptr, 16); }
-        else if (!strcmp(a, "--area") && i + 5 < __argc) {
+    const std::vector<std::string> args = CommandLineArgsUtf8();
+    const int argc = (int)args.size();
+    for (int i = 0; i < argc; ++i) {
+        const char* a = args[i].c_str();
+        auto text = [&](int k) { return args[i + k].c_str(); };
+        auto num = [&](int k) { return (int)strtol(text(k), nullptr, 0); };
+        if (!strcmp(a, "--title") && i + 1 < argc) { title = args[++i]; }
+        else if (!strcmp(a, "--class") && i + 1 < argc) { cls = args[++i]; }
+        else if (!strcmp(a, "--wide")) { g_wide = true; }
+        else if (!strcmp(a, "--rect") && i + 4 < argc) { x = num(1); y = num(2); wdt = num(3); hgt = num(4); i += 4; }
+        else if (!strcmp(a, "--style") && i + 1 < argc) { style = strtoul(args[++i].c_str(), nullptr, 16); }
+        else if (!strcmp(a, "--exstyle") && i + 1 < argc) { exStyle = strtoul(args[++i].c_str(), nullptr, 16); }
+        else if (!strcmp(a, "--area") && i + 5 < argc) {
             g_areas.push_back(Area{{num(1), num(2), num(3), num(4)}, num(5)});
             i += 5;
         }
         else if (!strcmp(a, "--garbage-text")) { g_garbageText = true; }
-        else if (!strcmp(a, "--slow") && i + 1 < __argc) { g_slowMs = (DWORD)strtoul(__argv[++i], nullptr, 0); }
-        else if (!strcmp(a, "--hang-in") && i + 1 < __argc) { g_hangIn = (UINT)strtoul(__argv[++i], nullptr, 0); }
-        else if (!strcmp(a, "--after") && i + 1 < __argc) { g_hangAfter = strtol(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--slow") && i + 1 < argc) { g_slowMs = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
+        else if (!strcmp(a, "--hang-in") && i + 1 < argc) { g_hangIn = (UINT)strtoul(args[++i].c_str(), nullptr, 0); }
+        else if (!strcmp(a, "--after") && i + 1 < argc) { g_hangAfter = strtol(args[++i].c_str(), nullptr, 0); }
         else if (!strcmp(a, "--menu")) { menu = true; }
         else if (!strcmp(a, "--half-max")) { g_halfMax = true; }
         else if (!strcmp(a, "--full-max")) { g_fullMax = true; }
         else if (!strcmp(a, "--custom-frame")) { customFrame = true; }
-        else if (!strcmp(a, "--child") && i + 5 < __argc) {
+        else if (!strcmp(a, "--child") && i + 5 < argc) {
             g_hasChild = true;
             g_childRect = RECT{num(1), num(2), num(3), num(4)};
             g_childCode = num(5);
             i += 5;
         }
         else if (!strcmp(a, "--child-thread")) { g_childThread = true; }
-        else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
-        else if (!strcmp(a, "--area-delay") && i + 1 < __argc) { g_areaDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
-        else if (!strcmp(a, "--text-delay") && i + 1 < __argc) { g_textDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
-        else if (!strcmp(a, "--show-delay") && i + 1 < __argc) { g_showDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
+        else if (!strcmp(a, "--life") && i + 1 < argc) { life = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
+        else if (!strcmp(a, "--area-delay") && i + 1 < argc) { g_areaDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
+        else if (!strcmp(a, "--text-delay") && i + 1 < argc) { g_textDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
+        else if (!strcmp(a, "--show-delay") && i + 1 < argc) { g_showDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");
     g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");
     g_hangForMsg = RegisterWindowMessageA("HtTargetHangFor");
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = TargetProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "HtTarget";
-    RegisterClassA(&wc);
     HMENU bar = nullptr;
     if (menu) {
         bar = CreateMenu();
         AppendMenuA(bar, MF_STRING, 1, "item");
     }
-    HWND w = CreateWindowExA(exStyle, "HtTarget", title, style, x, y, wdt, hgt, nullptr, bar, instance, nullptr);
+    HWND w = MakeTarget(instance, cls, title, style, exStyle, x, y, wdt, hgt, bar);
     if (!w)
         return 1;
     if (g_halfMax || g_fullMax)

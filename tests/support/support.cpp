@@ -1,4 +1,5 @@
 #include "support/support.h"
+#include "win/wide_text.h"
 #include "app/startup.h"
 #include "model/state.h"
 #include "win/com.h"
@@ -335,6 +336,19 @@ Capture GrabClientDc(HWND w)
     });
 }
 
+HWND CreateUnicodeWindow(const std::string& cls, const std::string& title, DWORD style, int x, int y, int width,
+                         int height)
+{
+    const std::wstring name = Utf8ToWide(cls);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = name.c_str();
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, name.c_str(), Utf8ToWide(title).c_str(), style, x, y, width, height, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+}
+
 std::string WindowText(HWND w)
 {
     char buf[2048] = {};
@@ -445,21 +459,24 @@ bool WaitForMoveLoop(DWORD threadId, DWORD timeoutMs)
 
 bool StartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi)
 {
-    std::vector<char> line(commandLine.begin(), commandLine.end());
+    std::wstring line = Utf8ToWide(commandLine);
     line.push_back(0);
-    STARTUPINFOA si = {};
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
-    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
+    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
 }
 
-ForeignTarget::ForeignTarget(const std::string& args, const char* title)
+ForeignTarget::ForeignTarget(const std::string& args, const char* title, const char* className)
 {
     std::string cmd = "\"" + BesideExe("ht_target.exe") + "\" --title \"" + title + "\" " + args;
+    if (lstrcmpA(className, "HtTarget"))
+        cmd += std::string(" --class \"") + className + "\"";
     if (!StartProcess(cmd, &pi_)) {
         ADD_FAILURE() << "cannot start " << cmd;
         return;
     }
-    PumpUntil([&] { return (window_ = FindWindowA("HtTarget", title)) != nullptr; }, 10000);
+    const std::wstring cls = Utf8ToWide(className), text = Utf8ToWide(title);
+    PumpUntil([&] { return (window_ = FindWindowW(cls.c_str(), text.c_str())) != nullptr; }, 10000);
     EXPECT_NE(window_, nullptr) << "ht_target window did not appear";
     if (!window_)
         return;
@@ -754,15 +771,15 @@ std::string MakeTempDir(const char* tag)
 std::vector<std::string> FilesIn(const std::string& dir)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(Utf8ToWide(dir + "\\*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return names;
     do {
-        std::string name = found.cFileName;
+        std::string name = WideToUtf8(found.cFileName, lstrlenW(found.cFileName));
         if (name != "." && name != "..")
             names.push_back(name);
-    } while (FindNextFileA(find, &found));
+    } while (FindNextFileW(find, &found));
     FindClose(find);
     return names;
 }
@@ -770,7 +787,7 @@ std::vector<std::string> FilesIn(const std::string& dir)
 std::string ReadWholeFile(const std::string& path)
 {
     std::string bytes;
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE f = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return bytes;
     char chunk[4096];
@@ -784,8 +801,8 @@ std::string ReadWholeFile(const std::string& path)
 void RemoveTempDir(const std::string& dir)
 {
     for (const std::string& name : FilesIn(dir))
-        DeleteFileA((dir + "\\" + name).c_str());
-    RemoveDirectoryA(dir.c_str());
+        DeleteFileW(Utf8ToWide(dir + "\\" + name).c_str());
+    RemoveDirectoryW(Utf8ToWide(dir).c_str());
 }
 
 // ---- pictures ----

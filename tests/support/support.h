@@ -84,11 +84,17 @@ Capture GrabScreen(const RECT& screenRect);
 // WM_PAINT, without a print path.
 Capture GrabClientDc(HWND w);
 
+// A top-level window of this thread made with the wide API (its class registered once, answering
+// through DefWindowProcW), named in UTF-8: a class or title in any script stays whole.
+HWND CreateUnicodeWindow(const std::string& cls, const std::string& title, DWORD style, int x, int y, int width,
+                         int height);
+
 std::string WindowText(HWND w);
 std::string ClassOf(HWND w);
 // Path of a file beside the running test exe (helpers, hitscope.exe).
 std::string BesideExe(const char* name);
-// Starts a program (hitscope.exe, a helper) with its command line; false when it cannot.
+// Starts a program (hitscope.exe, a helper) with its command line, in UTF-8, handed over wide
+// (CreateProcessW); false when it cannot.
 bool StartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi);
 
 // What a press over a control of the main window did.
@@ -119,11 +125,13 @@ protected:
 };
 
 // Another process with a scripted window (tests/helpers/ht_target.cpp). Started with the
-// given arguments (a --title is added); waits until its window is shown and lies at its own
-// centre (WaitWindowAt). Killed on destruction.
+// given arguments (a --title is added, and a --class when the class is not "HtTarget"; both
+// UTF-8); waits until its window is shown and lies at its own centre (WaitWindowAt). Killed on
+// destruction.
 class ForeignTarget {
 public:
-    explicit ForeignTarget(const std::string& args, const char* title = "ht_target_window");
+    explicit ForeignTarget(const std::string& args, const char* title = "ht_target_window",
+                           const char* className = "HtTarget");
     ~ForeignTarget();
     ForeignTarget(const ForeignTarget&) = delete;
     ForeignTarget& operator=(const ForeignTarget&) = delete;
@@ -214,6 +222,7 @@ long GdiObjectCount(HANDLE process);
 long ObjectsLeftPerWindowRegion();
 
 // ---- files ----
+// Names and paths in UTF-8.
 
 // A new empty folder under the temporary folder, named after tag, this process and the time.
 std::string MakeTempDir(const char* tag);
