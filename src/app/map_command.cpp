@@ -89,9 +89,10 @@ std::vector<HWND> WindowsTitled(const std::string& title)
 }
 
 // A class name is an atom, and the window manager compares atom names without regard to case
-// by its own uppercase table, not by the user's locale (lstrcmpiW) nor by any rule of ours:
-// FindWindowExW asks it, so class= names exactly the windows the system says have that class
-// ("КЛЮЧ" finds a "Ключ"). No message is sent to any window.
+// by its own rules, not by the user's locale (lstrcmpiW's linguistic comparison) nor by a
+// table of ours that could differ from it at the edges: FindWindowExW asks the window manager
+// itself, so class= names exactly the windows the system says have that class ("КЛЮЧ" finds a
+// "Ключ"). It sends no message to any window.
 std::vector<HWND> WindowsOfClass(const std::string& name)
 {
     const std::wstring wide = Utf8ToWide(name);
@@ -393,7 +394,8 @@ MapRun RunMapCommand(const MapCommand& command)
     std::vector<std::pair<std::string, std::string>> files = {
         {command.out, std::string(picture.begin(), picture.end())}};
     if (!command.legend.empty())
-        files.push_back({command.legend, WindowNameLine(target) + "\r\n" + MapLegendText(target, model, view, checks) + "\r\n"});
+        files.push_back(
+            {command.legend, WindowNameLine(target) + "\r\n" + MapLegendText(target, model, view, checks) + "\r\n"});
     if (!command.grid.empty())
         files.push_back({command.grid, grid});
     if (!command.json.empty()) {

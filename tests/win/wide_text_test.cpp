@@ -56,12 +56,14 @@ TEST(WideText, TitleAndClassWholeAndTheirAnsiAsTheSystemGivesIt)
 }
 
 // Names of files compare as the file system compares them: without regard to case in any
-// script, but not by the user's locale (no letter equals another letter).
+// script, but letter by letter, not by the user's locale (whose comparison may take "ß" for
+// "ss": two names NTFS keeps apart).
 TEST(WideText, SameFileNameByTheSystemsUppercase)
 {
     EXPECT_TRUE(SameFileName("map.json", "MAP.JSON"));
-    EXPECT_TRUE(SameFileName("\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0.png", "\xD0\x9A\xD0\x90\xD0\xA0\xD0\xA2\xD0\x90.PNG"));  // Карта, КАРТА
-    EXPECT_TRUE(SameFileName("\xC3\x84rger", "\xC3\xA4RGER"));                // Ärger, äRGER
-    EXPECT_FALSE(SameFileName("\xC3\x84rger", "Arger"));
+    EXPECT_TRUE(SameFileName("Карта.png", "КАРТА.PNG"));
+    EXPECT_TRUE(SameFileName("Ärger", "äRGER"));
+    EXPECT_FALSE(SameFileName("Ärger", "Arger"));
+    EXPECT_FALSE(SameFileName("straße.txt", "strasse.txt"));
     EXPECT_FALSE(SameFileName("map.json", "map.json "));
 }
