@@ -1,6 +1,8 @@
 // The map window's zoom and pan, and the painter of the visible part.
 #include "map/map_viewport.h"
 #include "win/gdi.h"
+#include <string.h>
+#include <vector>
 
 namespace {
 
@@ -8,11 +10,6 @@ namespace {
 int FloorDiv(int a, int b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-int CeilDiv(int a, int b)
-{
-    return -FloorDiv(-a, b);
 }
 
 // Where the zoomed picture is longer than the area it covers the area; where shorter it lies
@@ -129,34 +126,93 @@ COLORREF GridLinePixel(COLORREF under)
 
 namespace {
 
-// The grid's lines are inverted with a pattern of 0x40 in each channel (GridLinePixel). A
-// crossing would be inverted twice, back to the point's colour: the rows are drawn with the
-// columns' lines clipped out.
-void PaintGrid(HDC dc, const MapViewport& v, const RECT& shown)
+bool FitCanvas(MapCanvas& canvas, const RECT& area, HDC like)
 {
-    ScopedBrush brush(CreateSolidBrush(RGB(0x40, 0x40, 0x40)));
-    ScopedSelect select(dc, brush);
-    const int originX = v.area.left - v.scroll.x, originY = v.area.top - v.scroll.y;
-    ScopedRgn rows(CreateRectRgnIndirect(&shown));
-    const int firstColumn = CeilDiv(shown.left - originX, v.zoom);
-    for (int x = originX + firstColumn * v.zoom; x < shown.right; x += v.zoom) {
-        PatBlt(dc, x, shown.top, 1, shown.bottom - shown.top, PATINVERT);
-        ScopedRgn line(CreateRectRgn(x, shown.top, x + 1, shown.bottom));
-        CombineRgn(rows, rows, line, RGN_DIFF);
+    const SIZE size = {area.right - area.left, area.bottom - area.top};
+    if (canvas.bits && canvas.size.cx == size.cx && canvas.size.cy == size.cy)
+        return true;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size.cx;
+    bi.bmiHeader.biHeight = -size.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    canvas.bitmap.reset(CreateDIBSection(like, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    canvas.bits = canvas.bitmap ? (DWORD*)bits : nullptr;
+    canvas.size = canvas.bits ? size : SIZE{};
+    return canvas.bits != nullptr;
+}
+
+const DWORD kGridFlip = 0x404040;  // GridLinePixel, as a DIB pixel
+
+// width pixels of a row of points at zoom Z, from the zoomed picture's pixel zx on: runs of Z
+// copies, the first one cut where the shown part starts. Z known when compiling, so that each
+// run is a few plain stores.
+template <int Z>
+void WidenRow(const DWORD* source, int zx, int width, DWORD* line)
+{
+    int i = 0, point = zx / Z;
+    for (int phase = zx % Z; phase < Z && i < width; ++phase)
+        line[i++] = source[point];
+    for (++point; i + Z <= width; i += Z, ++point) {
+        const DWORD pixel = source[point];
+        for (int k = 0; k < Z; ++k)
+            line[i + k] = pixel;
     }
-    ExtSelectClipRgn(dc, rows, RGN_AND);
-    const int firstRow = CeilDiv(shown.top - originY, v.zoom);
-    for (int y = originY + firstRow * v.zoom; y < shown.bottom; y += v.zoom)
-        PatBlt(dc, shown.left, y, shown.right - shown.left, 1, PATINVERT);
+    for (; i < width; ++i)
+        line[i] = source[point];
+}
+
+void WidenRow(int zoom, const DWORD* source, int zx, int width, DWORD* line)
+{
+    switch (zoom) {
+    case 2: return WidenRow<2>(source, zx, width, line);
+    case 4: return WidenRow<4>(source, zx, width, line);
+    case 8: return WidenRow<8>(source, zx, width, line);
+    default: return WidenRow<16>(source, zx, width, line);
+    }
+}
+
+// The shown part of the zoomed picture into the canvas, row by row: a row of points is
+// widened once (with the grid's columns, and once more all flipped for the grid's row), and
+// every screen row of it after the first is a copy.
+void FillCanvas(const MapViewport& v, const DWORD* picture, MapCanvas& canvas, const RECT& shown)
+{
+    const int originX = v.area.left - v.scroll.x, originY = v.area.top - v.scroll.y;
+    const int width = shown.right - shown.left;
+    const bool grid = v.zoom >= MAP_GRID_ZOOM;
+    const int zx = shown.left - originX;  // the zoomed picture's pixel at the shown part's left edge
+    const int firstColumn = (v.zoom - (zx & (v.zoom - 1))) & (v.zoom - 1);
+    std::vector<DWORD> plain((size_t)width), gridRow(grid ? (size_t)width : 0);
+    DWORD* const line = plain.data();
+    int widened = -1;
+    for (int y = shown.top; y < shown.bottom; ++y) {
+        const int py = (y - originY) / v.zoom;
+        if (py != widened) {
+            WidenRow(v.zoom, picture + (size_t)py * v.map.cx, zx, width, line);
+            if (grid) {
+                for (int i = 0; i < width; ++i)
+                    gridRow[(size_t)i] = line[i] ^ kGridFlip;
+                for (int i = firstColumn; i < width; i += v.zoom)
+                    line[i] ^= kGridFlip;
+            }
+            widened = py;
+        }
+        const bool onGridRow = grid && ((y - originY) & (v.zoom - 1)) == 0;
+        DWORD* row = canvas.bits + (size_t)(y - v.area.top) * canvas.size.cx + (shown.left - v.area.left);
+        memcpy(row, onGridRow ? gridRow.data() : line, (size_t)width * sizeof(DWORD));
+    }
 }
 
 }  // namespace
 
-void PaintViewport(HDC dc, const MapViewport& v, HBITMAP picture)
+void PaintViewport(HDC dc, const MapViewport& v, const MapPicture& picture, MapCanvas& canvas)
 {
     const RECT shown = VisiblePicture(v);
     HBRUSH white = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    if (IsRectEmpty(&shown) || !picture) {
+    if (IsRectEmpty(&shown) || !picture.bitmap || !picture.bits) {
         FillRect(dc, &v.area, white);
         return;
     }
@@ -170,23 +226,17 @@ void PaintViewport(HDC dc, const MapViewport& v, HBITMAP picture)
     for (const RECT& r : around)
         if (!IsRectEmpty(&r))
             FillRect(dc, &r, white);
-    // The points that reach into the shown part, partly shown ones at its edges included.
-    const int originX = v.area.left - v.scroll.x, originY = v.area.top - v.scroll.y;
-    const int x0 = FloorDiv(shown.left - originX, v.zoom), x1 = CeilDiv(shown.right - originX, v.zoom);
-    const int y0 = FloorDiv(shown.top - originY, v.zoom), y1 = CeilDiv(shown.bottom - originY, v.zoom);
     ScopedMemDC mem(dc);
-    ScopedSelect select(mem, picture);
     if (v.zoom == 1) {
+        ScopedSelect select(mem, picture.bitmap);
+        const int x0 = shown.left - (v.area.left - v.scroll.x), y0 = shown.top - (v.area.top - v.scroll.y);
         BitBlt(dc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, mem, x0, y0, SRCCOPY);
         return;
     }
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
-    // COLORONCOLOR: each point's colour repeated zoom times, never blended.
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, originX + x0 * v.zoom, originY + y0 * v.zoom, (x1 - x0) * v.zoom, (y1 - y0) * v.zoom, mem, x0, y0,
-               x1 - x0, y1 - y0, SRCCOPY);
-    if (v.zoom >= MAP_GRID_ZOOM)
-        PaintGrid(dc, v, shown);
-    RestoreDC(dc, saved);
+    if (!FitCanvas(canvas, v.area, dc))
+        return;
+    FillCanvas(v, picture.bits, canvas, shown);
+    ScopedSelect select(mem, canvas.bitmap);
+    BitBlt(dc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, mem,
+           shown.left - v.area.left, shown.top - v.area.top, SRCCOPY);
 }

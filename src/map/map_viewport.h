@@ -1,12 +1,13 @@
 // The map window's view of its picture: how far it is zoomed (1x to 16x, powers of two, each
 // point an exact square of screen pixels) and panned; where a point of the mapped window lies
 // in the client area and which point lies under a client point; and the painter that draws
-// the visible part straight from the picture the window keeps (no scaled copy is ever made),
-// with grid lines between the points from 8x up. Overlays drawn over the map (the caption
+// the visible part from the picture the window keeps, with grid lines between the points from
+// 8x up. No scaled copy of the whole map is ever made: only the part shown is widened. Overlays drawn over the map (the caption
 // buttons' outlines, and any other marks) take their client rectangles from
 // ClientRectOfPoints so that they follow the zoom and the pan.
 #pragma once
 #include <windows.h>
+#include "win/gdi.h"
 
 enum { MAP_ZOOM_MIN = 1, MAP_ZOOM_MAX = 16, MAP_GRID_ZOOM = 8 };
 
@@ -49,7 +50,21 @@ RECT VisiblePicture(const MapViewport& v);
 // A grid line's pixel over a point of colour `under`: 0x40 flipped in each channel, so that
 // it shows on every colour of the map.
 COLORREF GridLinePixel(COLORREF under);
-// Draws the picture area: the visible part of picture (a bitmap of v.map's size, selectable
-// into a memory DC) stretched nearest-neighbour, white where the picture does not reach, and
-// from MAP_GRID_ZOOM up a one-pixel grid line along the left and top edge of every point.
-void PaintViewport(HDC dc, const MapViewport& v, HBITMAP picture);
+// The picture the window keeps: a 32-bit DIB section of v.map's size, its pixels top-down.
+struct MapPicture {
+    HBITMAP bitmap;
+    const DWORD* bits;  // 0x00RRGGBB
+};
+// The zoomed visible part, drawn off the screen and put on it in one blit: the size of the
+// picture area, kept between paints (a new size makes it again). Never a scaled copy of more
+// than what is shown.
+struct MapCanvas {
+    ScopedBitmap bitmap;
+    DWORD* bits = nullptr;
+    SIZE size = {};
+};
+// Draws the picture area: the visible part of the picture, each point a zoom x zoom square of
+// its colour, white where the picture does not reach, and from MAP_GRID_ZOOM up a one-pixel
+// grid line along the left and top edge of every point. At 1x a blit straight from the
+// picture; zoomed, the squares and the grid are written into the canvas, then blitted.
+void PaintViewport(HDC dc, const MapViewport& v, const MapPicture& picture, MapCanvas& canvas);

@@ -48,8 +48,10 @@ struct MapState {
     MapView view = MAP_VIEW_OWN;
     ScopedBitmap picture;
     DWORD* bits = nullptr;  // top-down, 0x00RRGGBB
-    // The picture area (the client area above the legend), the zoom and the pan.
+    // The picture area (the client area above the legend), the zoom and the pan; the zoomed
+    // visible part is drawn in the canvas first.
     MapViewport viewport;
+    MapCanvas canvas;
     std::shared_ptr<ProbeChannel> channel;
     MapEnd end = MAP_RUNNING;
     std::vector<LegendRow> legend;
@@ -571,7 +573,7 @@ void PaintHitMap(HWND map, HDC dc)
         return;
     const MapViewport& v = s->viewport;
     if (IntersectRect(&touched, &box, &v.area)) {
-        PaintViewport(dc, v, s->picture);
+        PaintViewport(dc, v, MapPicture{s->picture, s->bits}, s->canvas);
         const RECT shown = VisiblePicture(v);
         for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
             if (s->buttons.present[b])

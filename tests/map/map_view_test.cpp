@@ -5,6 +5,7 @@
 // line too long for the window widening it, or wrapped, and copied whole.
 #include "support/support.h"
 #include "inspect/hit_codes.h"
+#include "map/caption_buttons.h"
 #include "map/hit_map.h"
 #include "map/map_viewport.h"
 #include "map/map_window.h"
@@ -453,6 +454,56 @@ TEST_F(MapViewTest, MapLargerThanTheWindowPansToEveryCorner)
     }));
     MouseButton(MOUSEEVENTF_LEFTUP);
     Flush();
+}
+
+// The caption buttons' outlines are drawn through the viewport: at 4x, with End showing the
+// close button, every pixel of the close button's zoomed edge that is in view is the outline's
+// dash, and the pixels just inside it keep the map's colours.
+TEST_F(MapViewTest, CaptionButtonOutlinesFollowTheZoomAndThePan)
+{
+    ScriptedWindowDef def;
+    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    def.x = 300;
+    def.y = 300;
+    def.width = 160;
+    def.height = 100;
+    HWND target = Made(CreateScripted(def));
+    HWND map = OpenHitMap(main_, target);
+    ASSERT_NE(map, nullptr);
+    CaptionButtons buttons;
+    ASSERT_TRUE(PumpUntil([&] { return HitMapButtons(map, &buttons); }, 10000));
+    ASSERT_TRUE(buttons.present[CAPTION_CLOSE]);
+    StopHitMap(map);
+    ASSERT_TRUE(PumpUntil([&] { return StatusOf(map).end != MAP_RUNNING; }));
+    SetForegroundWindow(map);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == map; }));
+    ASSERT_TRUE(Key(map, VK_ADD));
+    ASSERT_TRUE(Key(map, VK_ADD));
+    Key(map, VK_END);
+    UpdateWindow(map);
+    const MapViewport v = ViewportOf(map);
+    const RECT shown = VisiblePicture(v), edge = ClientRectOfPoints(v, buttons.rect[CAPTION_CLOSE]);
+    const HitMapModel& model = *HitMapModelOf(map);
+    Capture shot = ScreenOfMap(map);
+    int dashes = 0, wrong = 0;
+    for (int y = edge.top; y < edge.bottom; ++y)
+        for (int x = edge.left; x < edge.right; ++x) {
+            if (!PointInRect(shown, x, y))
+                continue;
+            const bool onEdge = x == edge.left || x == edge.right - 1 || y == edge.top || y == edge.bottom - 1;
+            const bool inside = x > edge.left && x < edge.right - 1 && y > edge.top && y < edge.bottom - 1 &&
+                                ((x - edge.left) % v.zoom != 0) && ((y - edge.top) % v.zoom != 0);
+            POINT p = {};
+            PointAtClient(v, POINT{x, y}, &p);
+            if (onEdge) {
+                ++dashes;
+                wrong += shot.at(x, y) != CaptionOutlinePixel(x, y);
+            } else if (inside) {
+                wrong += shot.at(x, y) != PointColour(model, MAP_VIEW_OWN, p.x, p.y);
+            }
+        }
+    EXPECT_GT(dashes, 4 * v.zoom);
+    EXPECT_EQ(wrong, 0);
 }
 
 // Press view: over a child's band the caption names the child's answer and the child; over the
