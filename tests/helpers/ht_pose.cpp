@@ -364,7 +364,7 @@ static int PoseZoomMap()
     if (int failed = MapOfTarget("ht_pose_zoom", "--rect 20 60 320 200 --half-max --area 200 0 201 1 1", &target, &map))
         return failed;
     const POINT gap = {200, 0};
-    POINT at = {gap.x, 4};
+    POINT at = gap;  // the map's client area starts with the window's top row
     ClientToScreen(map, &at);
     // A click on the picture makes the map the window the wheel reaches.
     MoveMouseTo(at.x, at.y);
