@@ -1,6 +1,7 @@
 #include "map/caption_buttons.h"
 #include "inspect/hit_codes.h"
 #include "map/hit_map.h"
+#include "win/gdi.h"
 #include "win/geometry.h"
 
 const CaptionButtonKind kCaptionButtons[CAPTION_BUTTON_COUNT] = {
@@ -210,18 +211,35 @@ COLORREF CaptionOutlinePixel(int x, int y)
     return ((x + y) >> 1) & 1 ? RGB(0xFF, 0xFF, 0xFF) : RGB(0, 0, 0);
 }
 
+// The dashes repeat every four pixels along either axis: an 8 x 8 pattern brush, aligned to
+// the DC's origin, paints each edge in one call with the pixels CaptionOutlinePixel gives.
 void PaintCaptionOutline(HDC dc, const RECT& r, const RECT& clip)
 {
-    auto dot = [&](int x, int y) {
-        if (PointInRect(clip, x, y))
-            SetPixelV(dc, x, y, CaptionOutlinePixel(x, y));
+    struct {
+        BITMAPINFOHEADER header;
+        DWORD pixels[8 * 8];
+    } pattern = {};
+    pattern.header.biSize = sizeof pattern.header;
+    pattern.header.biWidth = 8;
+    pattern.header.biHeight = -8;
+    pattern.header.biPlanes = 1;
+    pattern.header.biBitCount = 32;
+    pattern.header.biCompression = BI_RGB;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pattern.pixels[y * 8 + x] = CaptionOutlinePixel(x, y) ? 0xFFFFFF : 0;
+    ScopedBrush dashes(CreateDIBPatternBrushPt(&pattern, DIB_RGB_COLORS));
+    ScopedSelect select(dc, dashes);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    const RECT edges[] = {
+        {r.left, r.top, r.right, r.top + 1},
+        {r.left, r.bottom - 1, r.right, r.bottom},
+        {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+        {r.right - 1, r.top + 1, r.right, r.bottom - 1},
     };
-    for (int x = r.left; x < r.right; ++x) {
-        dot(x, r.top);
-        dot(x, r.bottom - 1);
-    }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        dot(r.left, y);
-        dot(r.right - 1, y);
+    for (const RECT& edge : edges) {
+        RECT shown;
+        if (IntersectRect(&shown, &edge, &clip))
+            PatBlt(dc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, PATCOPY);
     }
 }

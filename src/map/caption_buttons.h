@@ -75,5 +75,6 @@ std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const
 // The dashes that outline a button over the map: dark and light in runs of two along either
 // axis, so that the outline shows on every colour of the map.
 COLORREF CaptionOutlinePixel(int x, int y);
-// Paints the outline of r (window coordinates = the DC's coordinates), clipped to clip.
+// Paints the outline of r (the DC's coordinates: the map's client coordinates, the button's
+// rectangle at the map's zoom and pan), clipped to clip.
 void PaintCaptionOutline(HDC dc, const RECT& r, const RECT& clip);

@@ -1,8 +1,12 @@
 // "HTMap" windows. The map window's thread owns the model and the picture of the current view
 // (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, which
-// the window takes and paints on a timer.
+// the window takes and paints on a timer. How the picture is zoomed and panned, and painted,
+// is the viewport's (map_viewport).
 #include "map/map_window.h"
 #include "map/map_export.h"
+#include "map/map_viewport.h"
+#include "inspect/hit_codes.h"
+#include "win/caption_text.h"
 #include "win/clipboard.h"
 #include "model/state.h"
 #include "win/feedback.h"
@@ -26,8 +30,17 @@ const UINT kProbesMs = 15;
 const UINT kLegendMs = 100;
 const int kRowHeight = 16;
 const int kLegendMinWidth = 340;
-// Rows kept free under the map when a large window's map is cut to the screen.
+// Rows kept for the legend under the picture of a window larger than the screen, so that the
+// picture area keeps its height while the legend fills; a longer legend takes more of it.
 const int kLegendReserveRows = 10;
+// The legend's text starts this far from the client area's left edge, and keeps as much free
+// at the right edge.
+const int kLegendMargin = 4;
+// The rows' bounding rectangles start here (after the swatch, the name and the count).
+const int kLegendBoundsX = 188;
+// The arrow keys move the view by this many screen pixels: a whole number of points at every
+// zoom, so that the grid stays where it was on the points.
+const int kPanStep = 64;
 
 struct MapState {
     HWND target;
@@ -36,18 +49,29 @@ struct MapState {
     MapView view = MAP_VIEW_OWN;
     ScopedBitmap picture;
     DWORD* bits = nullptr;  // top-down, 0x00RRGGBB
-    int shownWidth = 0, shownHeight = 0;
+    // The picture area (the client area above the legend), the zoom and the pan; the zoomed
+    // visible part is drawn in the canvas first.
+    MapViewport viewport;
+    MapCanvas canvas;
     std::shared_ptr<ProbeChannel> channel;
     MapEnd end = MAP_RUNNING;
-    int shownPercent = -1;
     std::vector<LegendRow> legend;
     bool legendStale = true;
     // The caption buttons, once the worker has read them; drawn as outlines over the map.
     bool buttonsKnown = false;
     CaptionButtons buttons;
-    // What the map says about the caption buttons and the resize borders, under the codes.
+    // What the map says about the caption buttons and the resize borders, under the codes;
+    // as whole lines (the copy's) and as shown, wrapped to the window's width.
     std::vector<std::string> checks;
-    int checksWidth = 0;  // the widest check line, in pixels
+    std::vector<std::string> checkRows;
+    int legendWidth = 0;  // the widest legend line, heading and codes included, in pixels
+    // The mouse: where it was last seen over the client area, and a left drag that pans.
+    bool mouseInside = false;
+    POINT mouse = {};
+    bool dragging = false;
+    POINT dragFrom = {}, scrollFrom = {};
+    int wheelRest = 0;  // wheel turns short of a notch, kept for the next message
+    std::wstring caption;  // as last set
 };
 
 MapState* StateOf(HWND map)
@@ -63,14 +87,6 @@ HGDIOBJ LegendFont()
 int LegendHeight(size_t rows)
 {
     return (int)(rows + 1) * kRowHeight + 4;
-}
-
-SIZE ClientSize(const MapState& s)
-{
-    int width = s.shownWidth > kLegendMinWidth ? s.shownWidth : kLegendMinWidth;
-    if (s.checksWidth + 8 > width)
-        width = s.checksWidth + 8;
-    return SIZE{width, s.shownHeight + LegendHeight(s.legend.size() + s.checks.size())};
 }
 
 SIZE FrameSizeFor(SIZE client)
@@ -128,17 +144,75 @@ bool CreatePicture(MapState& s)
 
 // ---- caption, legend, size ----
 
-// A window that stopped answering says so after the percentage.
+std::wstring Widened(const std::string& text)
+{
+    std::wstring wide;
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), nullptr, 0);
+    wide.resize((size_t)n);
+    if (n)
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), &wide[0], n);
+    return wide;
+}
+
+std::wstring AnswerName(int code, bool answered)
+{
+    if (!answered)
+        return L"(no answer)";
+    char name[16];
+    HitCodeName(code, name, sizeof name);
+    return Widened(name);
+}
+
+// The point under the cursor and its answer in the view shown: "(312, 4) HTCLOSE"; the press
+// view adds the window that takes it when that is not the mapped one, the differ view gives
+// both answers.
+std::wstring PointText(const MapState& s, POINT p)
+{
+    const HitMapModel& m = s.model;
+    const size_t i = (size_t)p.y * m.width + p.x;
+    wchar_t text[320];
+    int n = wsprintfW(text, L"(%d, %d) ", p.x, p.y);
+    std::wstring line(text, (size_t)n);
+    if (!m.covered[i])
+        return line + L"not asked yet";
+    const bool answered = m.answered[i] != 0;
+    switch (s.view) {
+    case MAP_VIEW_DEFAULT:
+        return line + AnswerName(m.dwp[i], true);
+    case MAP_VIEW_DIFFER:
+        return line + L"own " + AnswerName(m.own[i], answered) + L", default " + AnswerName(m.dwp[i], true);
+    case MAP_VIEW_PRESS:
+        if (HWND taker = m.receivers[m.taker[i]]) {
+            wchar_t cls[128] = L"";
+            GetClassNameW(taker, cls, (int)ArraySize(cls));
+            wsprintfW(text, L", taken by 0x%08lX %s", (DWORD)(UINT_PTR)taker, *cls ? cls : L"(gone)");
+            return line + AnswerName(m.press[i], m.pressAnswered[i] != 0) + text;
+        }
+        return line + AnswerName(m.own[i], answered);
+    default:
+        return line + AnswerName(m.own[i], answered);
+    }
+}
+
+// "map 37%" while asking, then "map 100%"; a window that stopped answering says so after the
+// percentage; then the zoom where it is not 1x ("×4"), then over the picture the point under
+// the cursor ("— (312, 4) HTCLOSE").
 void UpdateCaption(HWND map, MapState& s)
 {
     int total = s.model.Total();
     int percent = total ? (int)((long long)s.model.probed * 100 / total) : 100;
-    if (percent == s.shownPercent && s.end != MAP_TARGET_SILENT)
+    wchar_t head[64];
+    int n = wsprintfW(head, s.end == MAP_TARGET_SILENT ? L"map %d%%, no answer" : L"map %d%%", percent);
+    if (s.viewport.zoom != 1)
+        n += wsprintfW(head + n, L" \u00D7%d", s.viewport.zoom);
+    std::wstring caption(head, (size_t)n);
+    POINT p;
+    if (s.mouseInside && PointAtClient(s.viewport, s.mouse, &p))
+        caption += L" \u2014 " + PointText(s, p);
+    if (caption == s.caption)
         return;
-    s.shownPercent = percent;
-    char caption[48];
-    wsprintfA(caption, s.end == MAP_TARGET_SILENT ? "map %d%%, no answer" : "map %d%%", percent);
-    SetWindowTextA(map, caption);
+    s.caption = caption;
+    SetCaptionText(map, caption.c_str());
 }
 
 int TextWidth(HDC dc, const std::string& text)
@@ -148,10 +222,23 @@ int TextWidth(HDC dc, const std::string& text)
     return size.cx;
 }
 
+std::string HeadingText(MapView view)
+{
+    return std::string(kMapViewNames[view]) + "    (click: next view)";
+}
+
+std::string BoundsText(const LegendRow& row)
+{
+    char text[64];
+    wsprintfA(text, "[%d, %d, %d, %d]", row.bounds.left, row.bounds.top, row.bounds.right, row.bounds.bottom);
+    return text;
+}
+
 // The check lines say what the window answers (the own answers in the own, default and differ
 // views); the press view's say what a press meets, and who takes it. They name windows in
 // UTF-8; this window shows them, and copies them, in the ANSI code page, as all of HitScope's
-// own windows show text.
+// own windows show text. The legend is as wide as its widest line: the heading, a code's row or
+// a check line.
 void RefreshChecks(MapState& s)
 {
     s.checks = MapCheckLines(s.buttonsKnown ? &s.buttons : nullptr, s.model,
@@ -160,30 +247,111 @@ void RefreshChecks(MapState& s)
         line = Utf8ToAnsi(line);
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
-    s.checksWidth = 0;
-    for (const std::string& line : s.checks) {
-        int w = TextWidth(measure, line);
-        if (w > s.checksWidth)
-            s.checksWidth = w;
+    int widest = kLegendMargin + TextWidth(measure, HeadingText(s.view));
+    auto widen = [&](int w) { widest = w > widest ? w : widest; };
+    for (const LegendRow& row : s.legend)
+        widen(kLegendBoundsX + TextWidth(measure, BoundsText(row)));
+    for (const std::string& line : s.checks)
+        widen(kLegendMargin + TextWidth(measure, line));
+    s.legendWidth = widest + kLegendMargin;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapAtWords(HDC dc, const std::string& line, int width)
+{
+    if (TextWidth(dc, line) <= width)
+        return {line};
+    const size_t lead = line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ');
+    const std::string indent = line.substr(0, lead) + "    ";
+    std::vector<std::string> pieces;
+    std::string rest = line;
+    for (bool first = true;; first = false) {
+        const std::string prefix = first ? "" : indent;
+        const std::string candidate = prefix + rest;
+        int fit = 0;
+        SIZE size = {};
+        GetTextExtentExPointA(dc, candidate.c_str(), (int)candidate.size(), width, &fit, nullptr, &size);
+        if (fit >= (int)candidate.size()) {
+            pieces.push_back(candidate);
+            return pieces;
+        }
+        // The last space that fits, past the line's own indentation; else the word is cut.
+        const size_t keep = first ? lead : 0;
+        const int fitInRest = fit - (int)prefix.size();
+        size_t cut = fitInRest > 0 ? rest.rfind(' ', (size_t)fitInRest) : std::string::npos;
+        if (cut == std::string::npos || cut <= keep)
+            cut = fitInRest > (int)keep ? (size_t)fitInRest : keep + 1;
+        std::string piece = rest.substr(0, cut);
+        piece.erase(piece.find_last_not_of(' ') + 1);
+        pieces.push_back(prefix + piece);
+        const size_t next = rest.find_first_not_of(' ', cut);
+        if (next == std::string::npos)
+            return pieces;
+        rest = rest.substr(next);
     }
 }
 
-// Recounts the legend; the window grows or shrinks with its rows, kept inside the work area.
-void RefreshLegend(HWND map, MapState& s)
+namespace {
+
+// Where the parts of the client area go in a work area: as wide as the map at 1:1 or the
+// widest legend line, whichever is wider, up to the room there is; the check lines wrapped to
+// that width; the picture area above the legend as tall as the map or the room left.
+struct MapLayout {
+    SIZE client;
+    int pictureHeight;
+    std::vector<std::string> checkRows;
+};
+
+MapLayout LayoutFor(const MapState& s, const RECT& work)
 {
-    SIZE before = ClientSize(s);
-    s.legend = BuildLegend(s.model, s.view);
-    RefreshChecks(s);
-    s.legendStale = false;
-    RECT legend = LegendAreaOf(map);
-    InvalidateRect(map, &legend, FALSE);
-    SIZE after = ClientSize(s);
-    if (after.cx == before.cx && after.cy == before.cy)
-        return;
-    SIZE frame = FrameSizeFor(ClientSize(s));
+    const SIZE frame = FrameSizeFor(SIZE{0, 0});
+    const int roomW = (work.right - work.left) - frame.cx, roomH = (work.bottom - work.top) - frame.cy;
+    MapLayout l;
+    int width = s.model.width > kLegendMinWidth ? s.model.width : kLegendMinWidth;
+    if (s.legendWidth > width)
+        width = s.legendWidth;
+    if (width > roomW)
+        width = roomW > 0 ? roomW : 0;
+    ScopedMemDC measure(nullptr);
+    ScopedSelect font(measure, LegendFont());
+    for (const std::string& line : s.checks)
+        for (const std::string& row : WrapAtWords(measure, line, width - 2 * kLegendMargin))
+            l.checkRows.push_back(row);
+    const int legend = LegendHeight(s.legend.size() + l.checkRows.size());
+    const int reserve = LegendHeight(kLegendReserveRows);
+    int picture = roomH - (legend > reserve ? legend : reserve);
+    if (picture > s.model.height)
+        picture = s.model.height;
+    if (picture < 0)
+        picture = 0;
+    l.client = SIZE{width, picture + legend};
+    l.pictureHeight = picture;
+    return l;
+}
+
+// Lays the client area out again (the legend changed); the window grows or shrinks with it,
+// kept inside the work area.
+void ApplyLayout(HWND map, MapState& s)
+{
     RECT r;
     GetWindowRect(map, &r);
     RECT work = WorkAreaNear(r);
+    MapLayout l = LayoutFor(s, work);
+    s.checkRows = l.checkRows;
+    const RECT area = {0, 0, l.client.cx, l.pictureHeight};
+    const bool areaMoved = !EqualRect(&area, &s.viewport.area);
+    SetViewportArea(s.viewport, area);
+    RECT legend = LegendAreaOf(map);
+    InvalidateRect(map, &legend, FALSE);
+    RECT client;
+    GetClientRect(map, &client);
+    if (client.right == l.client.cx && client.bottom == l.client.cy) {
+        if (areaMoved)
+            InvalidateRect(map, nullptr, FALSE);
+        return;
+    }
+    SIZE frame = FrameSizeFor(l.client);
     int x = r.left, y = r.top;
     // Grown wider than the room on its side (the check lines are long): placed beside the
     // window again.
@@ -200,12 +368,44 @@ void RefreshLegend(HWND map, MapState& s)
     InvalidateRect(map, nullptr, FALSE);
 }
 
+// Recounts the legend and lays the window out for it.
+void RefreshLegend(HWND map, MapState& s)
+{
+    s.legend = BuildLegend(s.model, s.view);
+    RefreshChecks(s);
+    s.legendStale = false;
+    ApplyLayout(map, s);
+}
+
 void ShowView(HWND map, MapState& s, MapView view)
 {
     s.view = view;
     RenderPicture(s);
     RefreshLegend(map, s);
     InvalidateRect(map, nullptr, FALSE);
+    UpdateCaption(map, s);
+}
+
+// ---- zoom and pan ----
+
+// The picture area is painted again, and the caption follows (the zoom, the point under a
+// cursor that stayed where it was).
+void ViewMoved(HWND map, MapState& s)
+{
+    InvalidateRect(map, &s.viewport.area, FALSE);
+    UpdateCaption(map, s);
+}
+
+void ZoomAbout(HWND map, MapState& s, int steps, POINT about)
+{
+    if (ZoomViewport(s.viewport, steps, about))
+        ViewMoved(map, s);
+}
+
+void PanBy(HWND map, MapState& s, int dx, int dy)
+{
+    if (PanViewport(s.viewport, dx, dy))
+        ViewMoved(map, s);
 }
 
 // ---- painting ----
@@ -223,8 +423,8 @@ void PaintLegendRow(HDC dc, int top, const LegendRow& row)
     SetTextAlign(dc, TA_RIGHT);
     TextOutA(dc, 176, top + 1, text, n);
     SetTextAlign(dc, TA_LEFT);
-    n = wsprintfA(text, "[%d, %d, %d, %d]", row.bounds.left, row.bounds.top, row.bounds.right, row.bounds.bottom);
-    TextOutA(dc, 188, top + 1, text, n);
+    const std::string bounds = BoundsText(row);
+    TextOutA(dc, kLegendBoundsX, top + 1, bounds.c_str(), (int)bounds.size());
 }
 
 }  // namespace
@@ -234,7 +434,7 @@ void PaintLegendRow(HDC dc, int top, const LegendRow& row)
 RECT MapAreaOf(HWND map)
 {
     MapState* s = StateOf(map);
-    return s ? RECT{0, 0, s->shownWidth, s->shownHeight} : RECT{};
+    return s ? s->viewport.area : RECT{};
 }
 
 RECT LegendAreaOf(HWND map)
@@ -242,7 +442,22 @@ RECT LegendAreaOf(HWND map)
     MapState* s = StateOf(map);
     RECT client = {};
     GetClientRect(map, &client);
-    return s ? RECT{0, s->shownHeight, client.right, client.bottom} : RECT{};
+    return s ? RECT{0, s->viewport.area.bottom, client.right, client.bottom} : RECT{};
+}
+
+bool HitMapViewport(HWND map, MapViewport* viewport)
+{
+    MapState* s = StateOf(map);
+    if (!s)
+        return false;
+    *viewport = s->viewport;
+    return true;
+}
+
+std::vector<std::string> HitMapCheckRowsShown(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s ? s->checkRows : std::vector<std::string>();
 }
 
 bool ReadHitMapStatus(HWND map, HitMapStatus* status)
@@ -350,40 +565,41 @@ bool CopyHitMap(HWND map)
     return copied;
 }
 
+// Paints what the clip box reaches: a redraw of the picture area after a zoom or a pan leaves
+// the legend alone.
 void PaintHitMap(HWND map, HDC dc)
 {
     MapState* s = StateOf(map);
     if (!s)
         return;
-    RECT client;
+    RECT client, box, touched;
     GetClientRect(map, &client);
-    if (s->picture) {
-        ScopedMemDC mem(dc);
-        ScopedSelect picture(mem, s->picture);
-        BitBlt(dc, 0, 0, s->shownWidth, s->shownHeight, mem, 0, 0, SRCCOPY);
+    if (GetClipBox(dc, &box) == NULLREGION)
+        return;
+    const MapViewport& v = s->viewport;
+    if (IntersectRect(&touched, &box, &v.area)) {
+        PaintViewport(dc, v, MapPicture{s->picture, s->bits}, s->canvas);
+        const RECT shown = VisiblePicture(v);
+        for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
+            if (s->buttons.present[b])
+                PaintCaptionOutline(dc, ClientRectOfPoints(v, s->buttons.rect[b]), shown);
     }
-    const RECT shown = {0, 0, s->shownWidth, s->shownHeight};
-    for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
-        if (s->buttons.present[b])
-            PaintCaptionOutline(dc, s->buttons.rect[b], shown);
-    // Beside a narrow map and under it: plain white.
-    RECT side = {s->shownWidth, 0, client.right, s->shownHeight};
-    FillRect(dc, &side, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    RECT legend = {0, s->shownHeight, client.right, client.bottom};
+    RECT legend = {0, v.area.bottom, client.right, client.bottom};
+    if (!IntersectRect(&touched, &box, &legend))
+        return;
     FillRect(dc, &legend, (HBRUSH)GetStockObject(WHITE_BRUSH));
     ScopedSelect font(dc, LegendFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    char heading[96];
-    int n = wsprintfA(heading, "%s    (click: next view)", kMapViewNames[s->view]);
-    TextOutA(dc, 4, s->shownHeight + 2, heading, n);
-    int top = s->shownHeight + kRowHeight + 2;
+    const std::string heading = HeadingText(s->view);
+    TextOutA(dc, kLegendMargin, legend.top + 2, heading.c_str(), (int)heading.size());
+    int top = legend.top + kRowHeight + 2;
     for (const LegendRow& row : s->legend) {
         PaintLegendRow(dc, top, row);
         top += kRowHeight;
     }
-    for (const std::string& line : s->checks) {
-        TextOutA(dc, 4, top + 1, line.c_str(), (int)line.size());
+    for (const std::string& line : s->checkRows) {
+        TextOutA(dc, kLegendMargin, top + 1, line.c_str(), (int)line.size());
         top += kRowHeight;
     }
 }
@@ -431,7 +647,9 @@ static LRESULT MapWindow_OnProbes(HWND map)
     }
     if (!batch.empty()) {
         // Painted now, so that the picture is on the screen before the caption counts it.
-        InvalidateRect(map, &dirty, FALSE);
+        RECT shown = ClientRectOfPoints(s->viewport, dirty);
+        IntersectRect(&shown, &shown, &s->viewport.area);
+        InvalidateRect(map, &shown, FALSE);
         UpdateWindow(map);
         s->legendStale = true;
     }
@@ -478,14 +696,89 @@ static LRESULT MapWindow_OnEraseBackground()
 static bool InLegend(HWND map, LPARAM lp)
 {
     MapState* s = StateOf(map);
-    return s && UnpackPoint(lp).y >= s->shownHeight;
+    return s && UnpackPoint(lp).y >= s->viewport.area.bottom;
 }
 
+// On the legend: the next view. On the picture: a drag that pans begins.
 static LRESULT MapWindow_OnLeftPress(HWND map, LPARAM lp)
 {
     MapState* s = StateOf(map);
-    if (s && InLegend(map, lp))
+    if (!s)
+        return 0;
+    if (InLegend(map, lp)) {
         ShowView(map, *s, (MapView)((s->view + 1) % MAP_VIEW_COUNT));
+        return 0;
+    }
+    s->dragging = true;
+    s->dragFrom = UnpackPoint(lp);
+    s->scrollFrom = s->viewport.scroll;
+    SetCapture(map);
+    SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_SIZEALL));
+    return 0;
+}
+
+static LRESULT MapWindow_OnLeftRelease(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (s && s->dragging)
+        ReleaseCapture();  // WM_CAPTURECHANGED ends the drag
+    return 0;
+}
+
+static LRESULT MapWindow_OnCaptureChanged(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (s)
+        s->dragging = false;
+    return 0;
+}
+
+// A drag pans; over the picture the caption names the point under the cursor. The window asks
+// to hear when the mouse leaves it, so that the caption drops the point then.
+static LRESULT MapWindow_OnMouseMove(HWND map, LPARAM lp)
+{
+    MapState* s = StateOf(map);
+    if (!s)
+        return 0;
+    if (!s->mouseInside) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, map, 0};
+        TrackMouseEvent(&track);
+        s->mouseInside = true;
+    }
+    s->mouse = UnpackPoint(lp);
+    if (s->dragging) {
+        s->viewport.scroll = s->scrollFrom;
+        PanViewport(s->viewport, s->dragFrom.x - s->mouse.x, s->dragFrom.y - s->mouse.y);
+        InvalidateRect(map, &s->viewport.area, FALSE);
+    }
+    UpdateCaption(map, *s);
+    return 0;
+}
+
+static LRESULT MapWindow_OnMouseLeave(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (s) {
+        s->mouseInside = false;
+        UpdateCaption(map, *s);
+    }
+    return 0;
+}
+
+// Over the picture, each notch zooms by two about the cursor: away from the user in, toward
+// the user out. Turns of a fine wheel add up to notches.
+static LRESULT MapWindow_OnMouseWheel(HWND map, WPARAM wp, LPARAM lp)
+{
+    MapState* s = StateOf(map);
+    POINT at = UnpackPoint(lp);
+    ScreenToClient(map, &at);
+    if (!s || !PointInRect(s->viewport.area, at.x, at.y))
+        return 0;
+    s->wheelRest += GET_WHEEL_DELTA_WPARAM(wp);
+    const int notches = s->wheelRest / WHEEL_DELTA;
+    s->wheelRest -= notches * WHEEL_DELTA;
+    if (notches)
+        ZoomAbout(map, *s, notches, at);
     return 0;
 }
 
@@ -497,15 +790,51 @@ static LRESULT MapWindow_OnRightRelease(HWND map, LPARAM lp)
     return 0;
 }
 
+// ---- keys ----
+
+static void KeyStop(HWND map, MapState&) { StopHitMap(map); }
+static void KeyCopy(HWND map, MapState&) { CopyHitMap(map); }
+static void KeyZoomIn(HWND map, MapState& s) { ZoomAbout(map, s, 1, ViewportCentre(s.viewport)); }
+static void KeyZoomOut(HWND map, MapState& s) { ZoomAbout(map, s, -1, ViewportCentre(s.viewport)); }
+static void KeyPanLeft(HWND map, MapState& s) { PanBy(map, s, -kPanStep, 0); }
+static void KeyPanRight(HWND map, MapState& s) { PanBy(map, s, kPanStep, 0); }
+static void KeyPanUp(HWND map, MapState& s) { PanBy(map, s, 0, -kPanStep); }
+static void KeyPanDown(HWND map, MapState& s) { PanBy(map, s, 0, kPanStep); }
+static void KeyHome(HWND map, MapState& s)
+{
+    ShowTopLeft(s.viewport);
+    ViewMoved(map, s);
+}
+// The top-right corner: the close button, and the screen's corner of a maximized window.
+static void KeyEnd(HWND map, MapState& s)
+{
+    ShowTopRight(s.viewport);
+    ViewMoved(map, s);
+}
+
+struct MapKey {
+    WORD vk;
+    bool ctrl;
+    void (*act)(HWND map, MapState& s);
+};
+// "+" and "-" on the main keys and on the numpad alike.
+const MapKey kMapKeys[] = {
+    {VK_ESCAPE, false, KeyStop},     {'C', true, KeyCopy},           {VK_ADD, false, KeyZoomIn},
+    {VK_OEM_PLUS, false, KeyZoomIn}, {VK_SUBTRACT, false, KeyZoomOut}, {VK_OEM_MINUS, false, KeyZoomOut},
+    {VK_LEFT, false, KeyPanLeft},    {VK_RIGHT, false, KeyPanRight}, {VK_UP, false, KeyPanUp},
+    {VK_DOWN, false, KeyPanDown},    {VK_HOME, false, KeyHome},      {VK_END, false, KeyEnd},
+};
+
 static LRESULT MapWindow_OnKeyDown(HWND map, WPARAM wp, LPARAM lp)
 {
-    if (wp == VK_ESCAPE)
-        StopHitMap(map);
-    else if (wp == 'C' && GetKeyState(VK_CONTROL) < 0)
-        CopyHitMap(map);
-    else
-        return DefWindowProcA(map, WM_KEYDOWN, wp, lp);
-    return 0;
+    MapState* s = StateOf(map);
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    for (const MapKey& key : kMapKeys)
+        if (s && key.vk == wp && key.ctrl == ctrl) {
+            key.act(map, *s);
+            return 0;
+        }
+    return DefWindowProcA(map, WM_KEYDOWN, wp, lp);
 }
 
 // The worker is told to stop and left to end on its own (after at most one time-out): waiting
@@ -542,6 +871,16 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
         return MapWindow_OnEraseBackground();
     case WM_LBUTTONDOWN:
         return MapWindow_OnLeftPress(map, lp);
+    case WM_LBUTTONUP:
+        return MapWindow_OnLeftRelease(map);
+    case WM_CAPTURECHANGED:
+        return MapWindow_OnCaptureChanged(map);
+    case WM_MOUSEMOVE:
+        return MapWindow_OnMouseMove(map, lp);
+    case WM_MOUSELEAVE:
+        return MapWindow_OnMouseLeave(map);
+    case WM_MOUSEWHEEL:
+        return MapWindow_OnMouseWheel(map, wp, lp);
     case WM_RBUTTONUP:
         return MapWindow_OnRightRelease(map, lp);
     case WM_KEYDOWN:
@@ -569,19 +908,6 @@ static void RegisterMapClass()
     RegisterClassExA(&wc);
 }
 
-// The map is cut to the work area when the window is larger than the screen can show beside
-// a legend; the copy always holds all of it.
-static void FitToWork(MapState& s, const RECT& work)
-{
-    SIZE frame = FrameSizeFor(SIZE{0, 0});
-    int roomW = (work.right - work.left) - frame.cx;
-    int roomH = (work.bottom - work.top) - frame.cy - LegendHeight(kLegendReserveRows);
-    s.shownWidth = s.model.width < roomW ? s.model.width : roomW;
-    s.shownHeight = s.model.height < roomH ? s.model.height : roomH;
-    if (s.shownWidth < 0) s.shownWidth = 0;
-    if (s.shownHeight < 0) s.shownHeight = 0;
-}
-
 HWND OpenHitMap(HWND owner, HWND target, int askers)
 {
     RECT r;
@@ -595,8 +921,11 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     s->model.Reset(r.right - r.left, r.bottom - r.top);
     CreatePicture(*s);
     RECT work = WorkAreaNear(r);
-    FitToWork(*s, work);
-    RECT place = PlaceBeside(r, FrameSizeFor(ClientSize(*s)), work);
+    RefreshChecks(*s);
+    MapLayout layout = LayoutFor(*s, work);
+    s->checkRows = layout.checkRows;
+    s->viewport = NewViewport(SIZE{s->model.width, s->model.height}, RECT{0, 0, layout.client.cx, layout.pictureHeight});
+    RECT place = PlaceBeside(r, FrameSizeFor(layout.client), work);
     HWND map = CreateWindowExA(kMapExStyle, kMapClass, "map 0%", kMapStyle, place.left, place.top,
                                place.right - place.left, place.bottom - place.top, owner, nullptr, AppInstance, &state);
     // A window that failed after taking the state has freed it with its WM_NCDESTROY.

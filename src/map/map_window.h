@@ -10,9 +10,20 @@
 // where they differ, where a press goes); a right click on the map or Ctrl+C copies it (bitmap and legend text);
 // a right click on the legend or the close box closes it; Esc stops the asking and keeps what
 // was asked. The caption shows how much is asked ("map 37%").
+//
+// The picture zooms and pans (map_viewport): the wheel over it zooms about the cursor, "+" and
+// "-" about the picture's centre, 1x to 16x; a left drag on it pans, and so do the arrow keys;
+// Home shows the top-left corner, End the top-right one. A map larger than the screen pans
+// over all of it. Over the picture the caption names the point under the cursor and its
+// answer in the view shown ("map 100% ×4 — (312, 4) HTCLOSE"). The window is as wide as its
+// widest legend line, up to the work area; beyond that the legend wraps at word boundaries.
+// The copy keeps the 1:1 picture and whole lines.
 #pragma once
 #include <windows.h>
+#include <string>
+#include <vector>
 #include "map/map_askers.h"
+#include "map/map_viewport.h"
 
 extern const char* const kMapClass;  // "HTMap"
 
@@ -43,9 +54,17 @@ bool HitMapButtons(HWND map, CaptionButtons* buttons);
 // The legend's lines on the caption buttons and the resize borders, as last counted and as
 // shown (in the ANSI code page).
 std::vector<std::string> HitMapCheckLines(HWND map);
-// The map's area and the legend's, client coordinates.
+// The picture area and the legend's, client coordinates.
 RECT MapAreaOf(HWND map);
 RECT LegendAreaOf(HWND map);
+// The picture's zoom and pan.
+bool HitMapViewport(HWND map, MapViewport* viewport);
+// The check lines as the legend shows them, wrapped to the window's width.
+std::vector<std::string> HitMapCheckRowsShown(HWND map);
+// A line cut into pieces no wider than width (text measured in dc's font), at the last space
+// that fits; a word wider than the whole width is cut where it reaches it. Pieces after the
+// first start with the line's own indentation and four spaces more.
+std::vector<std::string> WrapAtWords(HDC dc, const std::string& line, int width);
 
 // Esc: no more questions; what was asked stays.
 void StopHitMap(HWND map);

@@ -9,10 +9,13 @@
 // window and its map to map_crop.txt beside this program ("WxH+X+Y"). With --press-map:
 // ht_target.exe drawn as a custom title bar whose whole window is its client area, with a child
 // of another thread over its caption and maximize button, mapped twice, the own view beside the
-// press view; the crop holds both maps.
+// press view; the crop holds both maps. With --zoom-map: ht_target.exe with a one-pixel gap in
+// its top border, mapped, the map zoomed to 16x by the wheel onto the gap with the cursor on it
+// (the caption names the point); the crop holds the window and its map.
 //
-//   ht_pose.exe [--map | --caption-map | --press-map]
+//   ht_pose.exe [--map | --caption-map | --press-map | --zoom-map]
 #include <windows.h>
+#include <stdio.h>
 #include <string.h>
 
 static const DWORD kWaitMs = 20000;
@@ -150,7 +153,8 @@ static HWND MapOpened(HWND main, HWND except)
     char caption[32] = "";
     for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
         GetWindowTextA(map, caption, sizeof caption);
-        if (!strcmp(caption, "map 100%")) {
+        // Filled; with the cursor over the picture the caption goes on to name a point.
+        if (!strncmp(caption, "map 100%", 8) && (caption[8] == 0 || caption[8] == ' ')) {
             Sleep(300);
             return map;
         }
@@ -255,21 +259,31 @@ static HWND StartTarget(const char* title, const char* args)
     return target;
 }
 
+// The inspector and ht_target.exe (title, args) started, the target locked and mapped, the
+// inspector moved out of the picture: 0, or the exit code of the step that failed.
+static int MapOfTarget(const char* title, const char* args, HWND* target, HWND* map)
+{
+    HWND main = StartInspector();
+    if (!main)
+        return 1;
+    *target = StartTarget(title, args);
+    if (!*target)
+        return 3;
+    *map = LockAndMap(main, *target);
+    if (!*map)
+        return 4;
+    MoveAside(main);
+    return 0;
+}
+
 // ht_target.exe (beside this program) at (20, 60), 320 x 200, answering as a custom title bar
 // would: a maximize button over the left half of the system's, a gap at (140, 0) in its top
 // border; locked and mapped; the inspector then moves out of the picture.
 static int PoseCaptionMap()
 {
-    HWND main = StartInspector();
-    if (!main)
-        return 1;
-    HWND target = StartTarget("ht_pose_custom", "--rect 20 60 320 200 --half-max --area 140 0 141 1 1");
-    if (!target)
-        return 3;
-    HWND map = LockAndMap(main, target);
-    if (!map)
-        return 4;
-    MoveAside(main);
+    HWND target = nullptr, map = nullptr;
+    if (int failed = MapOfTarget("ht_pose_custom", "--rect 20 60 320 200 --half-max --area 140 0 141 1 1", &target, &map))
+        return failed;
     SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     Sleep(500);
     return WriteCrop(target, map) ? 0 : 5;
@@ -322,8 +336,63 @@ static int PosePressMap()
     return WriteCrop(own, press) ? 0 : 5;
 }
 
+// The mouse moved to (x, y) as a user moves it, so that the window under it hears of it.
+static void MoveMouseTo(int x, int y)
+{
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (DWORD)(x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1)),
+                (DWORD)(y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1)), 0, 0);
+    Sleep(50);
+    SetCursorPos(x, y);
+    Sleep(250);
+}
+
+// The point the map's caption names under the cursor ("... — (200, 0) HTCLIENT").
+static bool PointInCaption(HWND map, POINT* p)
+{
+    wchar_t caption[256] = L"";
+    GetWindowTextW(map, caption, 256);
+    const wchar_t* at = wcsstr(caption, L"\u2014 (");
+    return at && swscanf(at + 3, L"%ld, %ld", &p->x, &p->y) == 2;
+}
+
+// ht_target.exe at (20, 60), 320 x 200, its top border open at (200, 0); mapped, then zoomed
+// to 16x by four wheel notches, the cursor aimed at the gap again after each from the point
+// the caption names under it.
+static int PoseZoomMap()
+{
+    HWND target = nullptr, map = nullptr;
+    if (int failed = MapOfTarget("ht_pose_zoom", "--rect 20 60 320 200 --half-max --area 200 0 201 1 1", &target, &map))
+        return failed;
+    const POINT gap = {200, 0};
+    POINT at = gap;  // the map's client area starts with the window's top row
+    ClientToScreen(map, &at);
+    // A click on the picture makes the map the window the wheel reaches.
+    MoveMouseTo(at.x, at.y);
+    ClickAt(at.x, at.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    for (int zoom = 2; zoom <= 16; zoom *= 2) {
+        mouse_event(MOUSEEVENTF_WHEEL, 0, 0, WHEEL_DELTA, 0);
+        Sleep(300);
+        MoveMouseTo(at.x + 1, at.y);
+        MoveMouseTo(at.x, at.y);
+        POINT p;
+        for (int tries = 0; tries < 4 && PointInCaption(map, &p) && (p.x != gap.x || p.y != gap.y); ++tries) {
+            at.x += (gap.x - p.x) * zoom;
+            at.y += (gap.y - p.y) * zoom;
+            MoveMouseTo(at.x, at.y);
+        }
+    }
+    POINT p = {-1, -1};
+    if (!PointInCaption(map, &p) || p.x != gap.x || p.y != gap.y)
+        return 6;
+    SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    Sleep(500);
+    return WriteCrop(target, map) ? 0 : 5;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
 {
+    if (strstr(cmdLine, "--zoom-map"))
+        return PoseZoomMap();
     if (strstr(cmdLine, "--press-map"))
         return PosePressMap();
     if (strstr(cmdLine, "--caption-map"))
