@@ -153,7 +153,8 @@ Json ReceiversSection(const HitMapModel& model, MapView view, HWND target)
                             {"class", r.className.empty() ? Json(nullptr) : Json(AnsiToUtf8(r.className))},
                             {"points", r.points},
                             {"rect", RectArray(r.bounds)},
-                            {"takes", takes}});
+                            {"takes", takes},
+                            {"mark", r.mark < 0 ? Json(nullptr) : Json(kPressMarks[r.mark].name)}});
     }
     return list;
 }

@@ -3,6 +3,7 @@
 // the window takes and paints on a timer.
 #include "map/map_window.h"
 #include "map/map_export.h"
+#include "map/press_legend.h"
 #include "win/clipboard.h"
 #include "model/state.h"
 #include "win/feedback.h"
@@ -47,6 +48,18 @@ struct MapState {
     // What the map says about the caption buttons and the resize borders, under the codes.
     std::vector<std::string> checks;
     int checksWidth = 0;  // the widest check line, in pixels
+    int askers = MAP_ASKERS;
+    // The press view costs nothing until it is first shown: then passes over the points asked
+    // without it route their presses (one pass, and another for points asked meanwhile), and
+    // the asking still running routes its own from then on.
+    bool pressWanted = false;
+    bool pressHalted = false;  // Esc stopped a pass: no more of them
+    std::shared_ptr<ProbeChannel> press;  // the latest pass
+    MapEnd pressEnd = MAP_FINISHED;
+    int shownPressPercent = -1;
+    bool ticking = true;  // the asking timers run
+    // Press view: the windows that take the presses, for their outlines and legend keys.
+    std::vector<PressReceiver> receivers;
 };
 
 MapState* StateOf(HWND map)
@@ -89,15 +102,15 @@ RECT WorkAreaNear(const RECT& r)
 
 // ---- the picture ----
 
+// The probe's block as the model now has it (the press view's marks are per point).
 void PaintProbe(MapState& s, const MapProbe& p)
 {
-    const DWORD pixel = MapSlotPixel(SlotOfProbe(s.view, p));
     const int w = s.model.width, h = s.model.height;
     const int right = p.x + p.step < w ? p.x + p.step : w;
     const int bottom = p.y + p.step < h ? p.y + p.step : h;
     for (int y = p.y; y < bottom; ++y)
         for (int x = p.x; x < right; ++x)
-            s.bits[(size_t)y * w + x] = pixel;
+            s.bits[(size_t)y * w + x] = s.model.PixelAt(s.view, x, y);
 }
 
 void RenderPicture(MapState& s)
@@ -111,32 +124,37 @@ void RenderPicture(MapState& s)
 
 bool CreatePicture(MapState& s)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.model.width;
-    bi.bmiHeader.biHeight = -s.model.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    s.picture.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    s.bits = (DWORD*)bits;
+    s.picture.reset(CreateTopDownDib(s.model.width, s.model.height, &s.bits));
     RenderPicture(s);
     return s.picture && s.bits;
 }
 
 // ---- caption, legend, size ----
 
+// How much of the map has its presses routed, while a pass routes them ("press 37%"); -1
+// otherwise.
+int PressPercent(const MapState& s)
+{
+    const int total = s.model.Total();
+    if (s.pressEnd != MAP_RUNNING || !total)
+        return -1;
+    return (int)((long long)(s.model.probed - s.model.pendingPresses) * 100 / total);
+}
+
 // A window that stopped answering says so after the percentage.
 void UpdateCaption(HWND map, MapState& s)
 {
     int total = s.model.Total();
     int percent = total ? (int)((long long)s.model.probed * 100 / total) : 100;
-    if (percent == s.shownPercent && s.end != MAP_TARGET_SILENT)
+    const int press = PressPercent(s);
+    if (percent == s.shownPercent && press == s.shownPressPercent && s.end != MAP_TARGET_SILENT)
         return;
     s.shownPercent = percent;
-    char caption[48];
-    wsprintfA(caption, s.end == MAP_TARGET_SILENT ? "map %d%%, no answer" : "map %d%%", percent);
+    s.shownPressPercent = press;
+    char caption[64];
+    int n = wsprintfA(caption, s.end == MAP_TARGET_SILENT ? "map %d%%, no answer" : "map %d%%", percent);
+    if (press >= 0)
+        wsprintfA(caption + n, ", press %d%%", press);
     SetWindowTextA(map, caption);
 }
 
@@ -153,6 +171,7 @@ void RefreshChecks(MapState& s)
 {
     s.checks = MapCheckLines(s.buttonsKnown ? &s.buttons : nullptr, s.model,
                              (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
+    s.receivers = s.view == MAP_VIEW_PRESS ? PressReceivers(s.model, s.target) : std::vector<PressReceiver>();
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
     s.checksWidth = 0;
@@ -195,9 +214,38 @@ void RefreshLegend(HWND map, MapState& s)
     InvalidateRect(map, nullptr, FALSE);
 }
 
+// The timers that take the answers and recount the legend run while anything is asked.
+void StartAskingTimers(HWND map, MapState& s)
+{
+    s.ticking = true;
+    SetTimer(map, LEGEND_TIMER, kLegendMs, nullptr);
+    SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
+}
+
+// A pass over the points asked so far whose presses are not routed yet, when there are any.
+void StartPressPass(HWND map, MapState& s)
+{
+    if (!s.pressWanted || s.pressHalted || s.pressEnd == MAP_RUNNING || !s.model.pendingPresses)
+        return;
+    auto press = std::make_shared<ProbeChannel>();
+    press->listener = map;
+    press->endMessage = WM_MAP_PROBES;
+    press->router = s.channel->router;
+    s.press = press;
+    s.pressEnd = MAP_RUNNING;
+    StartAskingTimers(map, s);
+    StartPressRouter(press, s.target, POINT{s.rect.left, s.rect.top}, s.model.PendingPressProbes(), s.askers);
+}
+
 void ShowView(HWND map, MapState& s, MapView view)
 {
     s.view = view;
+    if (view == MAP_VIEW_PRESS && !s.pressWanted) {
+        s.pressWanted = true;
+        s.channel->routePresses = true;
+        StartPressPass(map, s);
+        UpdateCaption(map, s);
+    }
     RenderPicture(s);
     RefreshLegend(map, s);
     InvalidateRect(map, nullptr, FALSE);
@@ -245,7 +293,8 @@ bool ReadHitMapStatus(HWND map, HitMapStatus* status)
     MapState* s = StateOf(map);
     if (!s)
         return false;
-    *status = HitMapStatus{s->model.probed, s->model.Total(), s->model.FinishedStep(), s->view, s->end};
+    *status = HitMapStatus{s->model.probed, s->model.Total(), s->model.FinishedStep(), s->view, s->end,
+                           s->model.pendingPresses, s->pressEnd == MAP_RUNNING};
     return true;
 }
 
@@ -302,6 +351,10 @@ void StopHitMap(HWND map)
     MapState* s = StateOf(map);
     if (s && s->channel)
         s->channel->stop = true;
+    if (s && s->press) {
+        s->press->stop = true;
+        s->pressHalted = true;
+    }
 }
 
 // A packed DIB: the header, then bottom-up rows of 32-bit pixels.
@@ -326,8 +379,10 @@ static HGLOBAL PictureBlock(const MapState& s)
     header.biSizeImage = (DWORD)pixels;
     memcpy(p, &header, sizeof header);
     DWORD* rows = (DWORD*)(p + sizeof header);
+    // The picture /out writes, the press view's outlines included.
+    const std::vector<DWORD> picture = MapPicturePixels(s.model, s.view);
     for (int y = 0; y < h; ++y)
-        memcpy(rows + (size_t)(h - 1 - y) * w, s.bits + (size_t)y * w, (size_t)w * 4);
+        memcpy(rows + (size_t)(h - 1 - y) * w, picture.data() + (size_t)y * w, (size_t)w * 4);
     GlobalUnlock(block);
     return block;
 }
@@ -358,6 +413,8 @@ void PaintHitMap(HWND map, HDC dc)
         BitBlt(dc, 0, 0, s->shownWidth, s->shownHeight, mem, 0, 0, SRCCOPY);
     }
     const RECT shown = {0, 0, s->shownWidth, s->shownHeight};
+    // At 1:1 a point's device rectangle is its own: the picture starts at the client's origin.
+    PaintReceiverOutlines(dc, s->receivers, [](const RECT& r) { return r; });
     for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
         if (s->buttons.present[b])
             PaintCaptionOutline(dc, s->buttons.rect[b], shown);
@@ -377,8 +434,16 @@ void PaintHitMap(HWND map, HDC dc)
         PaintLegendRow(dc, top, row);
         top += kRowHeight;
     }
-    for (const std::string& line : s->checks) {
-        TextOutA(dc, 4, top + 1, line.c_str(), (int)line.size());
+    for (size_t i = 0; i < s->checks.size(); ++i) {
+        const std::string& line = s->checks[i];
+        // The receivers' lines follow their heading, first among the checks, each after the
+        // swatch of its mark.
+        int left = 4;
+        if (i >= 1 && i <= s->receivers.size()) {
+            PaintPressMarkSwatch(dc, RECT{4, top + 2, 16, top + 14}, s->receivers[i - 1].mark);
+            left = 22;
+        }
+        TextOutA(dc, left, top + 1, line.c_str(), (int)line.size());
         top += kRowHeight;
     }
 }
@@ -391,6 +456,29 @@ static LRESULT MapWindow_OnNcCreate(HWND map, WPARAM wp, LPARAM lp)
     auto* opener = (std::unique_ptr<MapState>*)((CREATESTRUCTA*)lp)->lpCreateParams;
     SetWindowLongPtrA(map, GWLP_USERDATA, (LONG_PTR)opener->release());
     return DefWindowProcA(map, WM_NCCREATE, wp, lp);
+}
+
+// Applies the presses a pass has routed; their blocks join dirty where the press view shows.
+static void TakePressRoutes(MapState& s, RECT* dirty)
+{
+    if (!s.press || s.pressEnd != MAP_RUNNING)
+        return;
+    std::vector<MapProbe> batch;
+    {
+        std::lock_guard<std::mutex> hold(s.press->lock);
+        batch.swap(s.press->ready);
+        if (s.press->end != MAP_RUNNING)
+            s.pressEnd = s.press->end;
+    }
+    for (const MapProbe& p : batch) {
+        s.model.ApplyPress(p);
+        if (s.view != MAP_VIEW_PRESS || !s.bits)
+            continue;
+        PaintProbe(s, p);
+        RECT block = {p.x, p.y, p.x + p.step, p.y + p.step};
+        UnionRect(dirty, dirty, &block);
+    }
+    s.legendStale = s.legendStale || !batch.empty();
 }
 
 // Applies every queued answer: model, picture, the blocks' area repainted; the caption follows.
@@ -424,16 +512,20 @@ static LRESULT MapWindow_OnProbes(HWND map)
         RECT block = {p.x, p.y, p.x + p.step, p.y + p.step};
         UnionRect(&dirty, &dirty, &block);
     }
-    if (!batch.empty()) {
+    TakePressRoutes(*s, &dirty);
+    if (!IsRectEmpty(&dirty)) {
         // Painted now, so that the picture is on the screen before the caption counts it.
         InvalidateRect(map, &dirty, FALSE);
         UpdateWindow(map);
         s->legendStale = true;
     }
-    UpdateCaption(map, *s);
-    if (end != MAP_RUNNING && s->end == MAP_RUNNING) {
+    if (end != MAP_RUNNING && s->end == MAP_RUNNING)
         s->end = end;
-        UpdateCaption(map, *s);
+    // Points asked without their presses while a pass ran: the next pass takes them.
+    StartPressPass(map, *s);
+    UpdateCaption(map, *s);
+    if (s->end != MAP_RUNNING && s->pressEnd != MAP_RUNNING && s->ticking) {
+        s->ticking = false;
         KillTimer(map, LEGEND_TIMER);
         KillTimer(map, PROBES_TIMER);
         RefreshLegend(map, *s);
@@ -601,8 +693,9 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     s->channel = std::make_shared<ProbeChannel>();
     s->channel->listener = map;
     s->channel->endMessage = WM_MAP_PROBES;
-    SetTimer(map, LEGEND_TIMER, kLegendMs, nullptr);
-    SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
+    s->channel->routePresses = false;
+    s->channel->router = std::make_shared<PressRouter>(target, MAP_ASK_TIMEOUT_MS);
+    StartAskingTimers(map, *s);
     ShowWindow(map, SW_SHOW);
     UpdateWindow(map);
     // A window of this thread answers between this thread's own messages: several questions
@@ -611,6 +704,7 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     // another process either, which is what the questions in flight overlap.
     if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId())
         askers = 1;
+    s->askers = askers;
     StartMapProber(s->channel, target, r, askers);
     return map;
 }
