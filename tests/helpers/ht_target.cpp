@@ -4,7 +4,8 @@
 //   ht_target.exe --title T [--rect x y w h] [--style hex] [--exstyle hex]
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
 //                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
-//                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]]
+//                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]
+//                 [--child-slow ms]]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
 // window answers as DefWindowProcA does. Find the window with FindWindowA("HtTarget", T).
@@ -23,7 +24,9 @@
 // do; --half-max is measured before. --child puts a child window (class "HtTargetChild") over
 // the client rectangle l t r b, answering code everywhere; with --child-thread a second thread
 // of this process makes it and takes its messages. "HtTargetHang" posted to the child stops
-// the child's thread for good.
+// the child's thread for good. --child-slow makes the child answer every WM_NCHITTEST after
+// that many milliseconds (slow, still handling its messages) and keep the count of those it
+// took in its window text ("asked N"), which another process reads without asking it.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -55,6 +58,8 @@ static bool g_customFrame;
 static bool g_hasChild, g_childThread;
 static RECT g_childRect;
 static int g_childCode;
+static DWORD g_childSlowMs;
+static long g_childAsked;
 
 // Tells whoever asked (an event named after this process, when there is one) that the
 // thread has stopped taking messages, then stops it for good.
@@ -72,6 +77,12 @@ static LRESULT CALLBACK ChildProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == g_hangMsg && g_hangMsg)
         HangForGood();
+    if (msg == WM_NCHITTEST && g_childSlowMs) {
+        char text[32];
+        wsprintfA(text, "asked %ld", ++g_childAsked);
+        SetWindowTextA(w, text);
+        Sleep(g_childSlowMs);
+    }
     if (msg == WM_NCHITTEST)
         return g_childCode;
     return DefWindowProcA(w, msg, wp, lp);
@@ -224,6 +235,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             i += 5;
         }
         else if (!strcmp(a, "--child-thread")) { g_childThread = true; }
+        else if (!strcmp(a, "--child-slow") && i + 1 < __argc) { g_childSlowMs = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--area-delay") && i + 1 < __argc) { g_areaDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--text-delay") && i + 1 < __argc) { g_textDelay = (DWORD)strtoul(__argv[++i], nullptr, 0); }
