@@ -6,7 +6,10 @@
 // 400 x 300 one is painted (goal under 1 s); a full map of a 200 x 150 one with several
 // questions in flight against one question at a time (goal: at least 2 times faster); and the
 // command line's map of a 400 x 300 one (hitscope.exe /map, process start and files included)
-// against the map window's (goal: within 1.1 times). Last, the press view against the own view
+// against the map window's (goal: within 1.1 times), and the map window of such a window with a
+// child over its client area against the command line's own view of it (goal: within 1.1
+// times: the map window asks the child only once its press view is shown). Last, the press
+// view against the own view
 // (the same askers, presses routed or not): for a 200 x 150 window of another process without
 // children (goal: within 1.2 times), and for one whose whole client area a child covers,
 // against the own view plus one question to the child at every point (goal: within 1.0).
@@ -14,6 +17,7 @@
 #include "map/hit_map.h"
 #include "map/map_askers.h"
 #include "map/map_window.h"
+#include "map/press_routing.h"
 #include "bench_windows.h"
 #include "win/geometry.h"
 #include <windows.h>
@@ -121,13 +125,61 @@ void CommandLineMap(HWND target)
 }
 
 // The points of a window asked by the askers, with presses routed or not, nothing painted.
-void AskedMap(HWND target, bool routed)
+// Returns how many of its questions went unanswered (the window's own, and the receivers'),
+// which a run's figures must be read with: each costs a whole time-out.
+int AskedMap(HWND target, bool routed)
 {
     RECT r;
     GetWindowRect(target, &r);
     ProbeChannel channel;
     channel.routePresses = routed;
     RunMapProbes(channel, target, r);
+    int unanswered = 0;
+    for (const MapProbe& p : channel.ready)
+        unanswered += !p.answered + (p.receiver && !p.pressAnswered);
+    return unanswered;
+}
+
+// Where the press view's time goes besides the questions: one reading of the window tree (a
+// parent and its child, another process), and the routing of a point of a window without
+// children (the tree at hand, nothing asked).
+void PressRoutingCosts(HWND parent, HWND alone)
+{
+    const int reads = 200, points = 30000;
+    double start = NowMs();
+    size_t windows = 0;
+    for (int i = 0; i < reads; ++i)
+        windows += ReadPressTree(parent).windows.size();
+    const double readMs = (NowMs() - start) / reads;
+    RECT r;
+    GetWindowRect(alone, &r);
+    PressRouter router(alone, MAP_ASK_TIMEOUT_MS);
+    start = NowMs();
+    for (int i = 0; i < points; ++i)
+        router.Route(POINT{r.left + i % 8, r.top}, HTCAPTION, true);
+    const double routeUs = (NowMs() - start) * 1000.0 / points;
+    printf("  reading the tree          %9.3f ms   (%u windows)\n", readMs, (unsigned)(windows / reads));
+    printf("  routing a point, no child %9.3f us   (tree read again every %d ms)\n", routeUs,
+           (int)PressRouter::kPressTreeMs);
+}
+
+// The map window of a window with a child over its client area, its own view shown, against
+// the command line's own view of it: the map window asks the child nothing until its press
+// view is shown.
+void ChildrenWindowRatio(HWND main)
+{
+    ForeignBenchTarget withChild("bench_hit_map_children", "--life 3600000 --rect 100 100 400 300 --child 0 0 400 300 1");
+    HWND parent = withChild.window();
+    if (!parent) {
+        printf("cannot start ht_target.exe beside this program\n");
+        return;
+    }
+    TurnTimes own = BestOfTurns(ROUNDS, [&] { CommandLineMap(parent); }, [&] { WholeMap(main, parent); });
+    printf("full map of a %d x %d window of another process with a child over its client area\n", kForeignWidth,
+           kForeignHeight);
+    printf("  hitscope.exe /map        %9.2f ms   (own view)\n", own.a);
+    printf("  map window               %9.2f ms   (own view shown)\n", own.b);
+    printf("  ratio window / command   %9.3f   (goal <= 1.1)\n", own.b / own.a);
 }
 
 void PressViewRatios()
@@ -155,9 +207,10 @@ void PressViewRatios()
     TurnTimes own = BestOfTurns(FOREIGN_ROUNDS, [&] { AskedMap(covered.window(), false); },
                                 [&] { AskedMap(child, false); });
     double press = 1e300;
+    int unanswered = 0;
     for (int i = 0; i < FOREIGN_ROUNDS; ++i) {
         double start = NowMs();
-        AskedMap(covered.window(), true);
+        unanswered += AskedMap(covered.window(), true);
         double ms = NowMs() - start;
         press = ms < press ? ms : press;
     }
@@ -165,6 +218,8 @@ void PressViewRatios()
     printf("  one question a point     %9.2f ms   (the child's own view)\n", own.b);
     printf("  child over all: press     %9.2f ms   (%.3f of the own view)\n", press, press / own.a);
     printf("  ratio press / (own + one) %9.3f   (goal <= 1.0)\n", press / (own.a + own.b));
+    printf("  unanswered in the press   %9d      (questions, all %d rounds)\n", unanswered, (int)FOREIGN_ROUNDS);
+    PressRoutingCosts(covered.window(), bare.window());
 }
 
 }  // namespace
@@ -172,11 +227,18 @@ void PressViewRatios()
 int main(int argc, char** argv)
 {
     // bench_hit_map.exe W H: another size for the window of this process; bench_hit_map.exe
-    // foreign: the windows of another process only; bench_hit_map.exe press: the press view only.
+    // foreign: the windows of another process only; bench_hit_map.exe press: the press view only;
+    // bench_hit_map.exe children: the map window of a window with a child only.
     const bool foreignOnly = argc == 2 && !strcmp(argv[1], "foreign");
     if (argc == 2 && !strcmp(argv[1], "press")) {
         PressViewRatios();
         return 0;
+    }
+    if (argc == 2 && !strcmp(argv[1], "children")) {
+        HWND main = StartBenchMainWindow();
+        if (main)
+            ChildrenWindowRatio(main);
+        return main ? 0 : 1;
     }
     if (argc == 3) {
         kWidth = atoi(argv[1]);
@@ -229,6 +291,7 @@ int main(int argc, char** argv)
     printf("  map window               %9.2f ms   (%.1f us a point)\n", cl.a, cl.a * 1000.0 / (kForeignWidth * kForeignHeight));
     printf("  hitscope.exe /map        %9.2f ms   (process start and files included)\n", cl.b);
     printf("  ratio command / window   %9.3f   (goal <= 1.1)\n", cl.b / cl.a);
+    ChildrenWindowRatio(main);
 
     // Several questions in flight against one at a time, on a smaller window of another process.
     ForeignBenchTarget smallTarget("bench_hit_map_small", "--life 3600000 --rect 120 120 200 150 --area 20 40 120 90 7");

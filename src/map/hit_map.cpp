@@ -118,22 +118,37 @@ void HitMapModel::Reset(int w, int h)
     taker.assign(n, 0);
     press.assign(n, 0);
     pressAnswered.assign(n, 0);
+    pending.assign(n, 0);
+    stepOf.assign(n, 0);
+    pendingPresses = 0;
+}
+
+// The index of a receiver in the model's list, added when new.
+static int ReceiverIndex(std::vector<HWND>& receivers, HWND w)
+{
+    if (!w)
+        return 0;
+    int who = 0;
+    while (who < (int)receivers.size() && receivers[who] != w)
+        ++who;
+    if (who == (int)receivers.size())
+        receivers.push_back(w);
+    return who;
+}
+
+// The probe's block, clipped to the rectangle: its right and bottom ends.
+static POINT BlockEnd(const MapProbe& p, int width, int height)
+{
+    return POINT{p.x + p.step < width ? p.x + p.step : width, p.y + p.step < height ? p.y + p.step : height};
 }
 
 void HitMapModel::Apply(const MapProbe& p)
 {
-    const int right = p.x + p.step < width ? p.x + p.step : width;
-    const int bottom = p.y + p.step < height ? p.y + p.step : height;
-    int who = 0;
-    if (p.receiver) {
-        while (who < (int)receivers.size() && receivers[who] != p.receiver)
-            ++who;
-        if (who == (int)receivers.size())
-            receivers.push_back(p.receiver);
-    }
-    for (int y = p.y; y < bottom; ++y) {
+    const POINT end = BlockEnd(p, width, height);
+    const int who = ReceiverIndex(receivers, p.receiver);
+    for (int y = p.y; y < end.y; ++y) {
         size_t row = (size_t)y * width;
-        for (int x = p.x; x < right; ++x) {
+        for (int x = p.x; x < end.x; ++x) {
             own[row + x] = p.own;
             dwp[row + x] = p.dwp;
             answered[row + x] = p.answered;
@@ -141,15 +156,51 @@ void HitMapModel::Apply(const MapProbe& p)
             taker[row + x] = who;
             press[row + x] = p.press;
             pressAnswered[row + x] = p.pressAnswered;
+            pending[row + x] = p.pressPending;
+            stepOf[row + x] = (unsigned char)p.step;
         }
     }
     ++probed;
+    pendingPresses += p.pressPending;
+}
+
+void HitMapModel::ApplyPress(const MapProbe& p)
+{
+    if (p.x >= width || p.y >= height || !pending[(size_t)p.y * width + p.x] ||
+        stepOf[(size_t)p.y * width + p.x] != p.step)
+        return;
+    const POINT end = BlockEnd(p, width, height);
+    const int who = ReceiverIndex(receivers, p.receiver);
+    for (int y = p.y; y < end.y; ++y) {
+        size_t row = (size_t)y * width;
+        for (int x = p.x; x < end.x; ++x) {
+            if (stepOf[row + x] != p.step)
+                continue;
+            taker[row + x] = who;
+            press[row + x] = p.press;
+            pressAnswered[row + x] = p.pressAnswered;
+            pending[row + x] = 0;
+        }
+    }
+    --pendingPresses;
+}
+
+std::vector<MapProbe> HitMapModel::PendingPressProbes() const
+{
+    std::vector<MapProbe> probes;
+    ForEachMapPoint(width, height, [&](int x, int y, int step) {
+        size_t i = (size_t)y * width + x;
+        if (covered[i] && stepOf[i] == step && pending[i])
+            probes.push_back(MapProbe{x, y, step, own[i], dwp[i], answered[i] != 0});
+        return true;
+    });
+    return probes;
 }
 
 int HitMapModel::SlotAt(MapView view, int x, int y) const
 {
     size_t i = (size_t)y * width + x;
-    if (!covered[i])
+    if (!covered[i] || (view == MAP_VIEW_PRESS && pending[i]))
         return -1;
     MapProbe p = {x, y, 1, own[i], dwp[i], answered[i] != 0};
     p.receiver = receivers[taker[i]];
@@ -166,7 +217,7 @@ int HitMapModel::OwnAt(int x, int y) const
 
 int HitMapModel::OwnPressAt(int x, int y) const
 {
-    return TakerAt(x, y) ? NO_OWN_ANSWER : OwnAt(x, y);
+    return TakerAt(x, y) || PressPendingAt(x, y) ? NO_OWN_ANSWER : OwnAt(x, y);
 }
 
 int HitMapModel::CheckedAt(MapView view, int x, int y) const
@@ -185,9 +236,43 @@ std::string CoveredByText(HWND w)
 DWORD HitMapModel::PixelAt(MapView view, int x, int y) const
 {
     int slot = SlotAt(view, x, y);
-    if (slot >= 0)
-        return MapSlotPixel(slot);
-    return ((x ^ y) & 1) ? 0xFFFFFF : 0x000000;
+    if (slot < 0)
+        return ((x ^ y) & 1) ? 0xFFFFFF : 0x000000;
+    const int who = view == MAP_VIEW_PRESS ? TakerAt(x, y) : 0;
+    return who ? PressMarkedPixel(MapSlotPixel(slot), PressMarkOf(who), x, y) : MapSlotPixel(slot);
+}
+
+// ---- the press view's marks ----
+
+// Lines every fourth pixel: three of four points keep the code's colour.
+const PressMark kPressMarks[PRESS_MARK_COUNT] = {
+    {"/", true, false, false, false},
+    {"\\", false, true, false, false},
+    {"-", false, false, true, false},
+    {"|", false, false, false, true},
+    {"x", true, true, false, false},
+    {"+", false, false, true, true},
+};
+
+int PressMarkOf(int taker)
+{
+    return taker > 0 ? (taker - 1) % PRESS_MARK_COUNT : 0;
+}
+
+bool PressMarkCovers(int mark, int x, int y)
+{
+    const PressMark& m = kPressMarks[mark];
+    return (m.rising && ((x + y) & 3) == 0) || (m.falling && ((x - y) & 3) == 0) || (m.rows && (y & 3) == 0) ||
+           (m.columns && (x & 3) == 0);
+}
+
+DWORD PressMarkedPixel(DWORD pixel, int mark, int x, int y)
+{
+    if (!PressMarkCovers(mark, x, y))
+        return pixel;
+    // Perceived lightness (ITU-R BT.601 weights): black lines on light colours, white on dark.
+    const DWORD r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r * 299 + g * 587 + b * 114 >= 128 * 1000 ? 0x000000 : 0xFFFFFF;
 }
 
 int HitMapModel::FinishedStep() const

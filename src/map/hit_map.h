@@ -67,6 +67,9 @@ struct MapProbe {
     HWND receiver = nullptr;
     int press = 0;
     bool pressAnswered = false;
+    // The three above are not known yet: the map window routes the presses only once its press
+    // view is shown, so that the other views cost the mapped window's answers alone.
+    bool pressPending = false;
 };
 
 // What OwnAt gives where the window gave no answer (or none was asked): INT_MIN, a code no
@@ -84,12 +87,23 @@ struct HitMapModel {
     std::vector<HWND> receivers;
     std::vector<int> taker, press;
     std::vector<unsigned char> pressAnswered;
+    // Per point: its press is not routed yet; the step of the probe whose answers it holds.
+    std::vector<unsigned char> pending, stepOf;
+    int pendingPresses = 0;  // probes applied whose press is not routed yet
 
     void Reset(int w, int h);
     int Total() const { return width * height; }
     // Fills the probe's block (clipped to the rectangle).
     void Apply(const MapProbe& p);
-    // The slot a point shows in a view; -1 while no probe covers it.
+    // Fills only the press of a probe applied before (the points of its block that no finer
+    // probe has taken over since), so that presses routed later land in any order.
+    void ApplyPress(const MapProbe& p);
+    // The probes applied so far whose press is not routed yet, in probing order, with their
+    // answers.
+    std::vector<MapProbe> PendingPressProbes() const;
+    bool PressPendingAt(int x, int y) const { return pending[(size_t)y * width + x] != 0; }
+    // The slot a point shows in a view; -1 while no probe covers it (in the press view, while
+    // its press is not routed).
     int SlotAt(MapView view, int x, int y) const;
     // The finest step whose points have all been applied (0 before the coarse grid is done).
     int FinishedStep() const;
@@ -97,16 +111,36 @@ struct HitMapModel {
     int OwnAt(int x, int y) const;
     // The index in receivers of the window a press at the point meets (0: the mapped one).
     int TakerAt(int x, int y) const { return taker[(size_t)y * width + x]; }
-    // The mapped window's own answer where it also takes the press, else NO_OWN_ANSWER: what
-    // the title-bar checks count in the press view (a child's caption or sizing answer drags
-    // or sizes the child, not the window).
+    // The mapped window's own answer where it also takes the press, else NO_OWN_ANSWER (also
+    // where the press is not routed yet): what the title-bar checks count in the press view (a
+    // child's caption or sizing answer drags or sizes the child, not the window).
     int OwnPressAt(int x, int y) const;
     // The answer a view's checks count: OwnPressAt in the press view, OwnAt in the others.
     int CheckedAt(MapView view, int x, int y) const;
     // The pixel a point shows in a view: its slot's colour, or a one-pixel black and white
-    // checker while it is not asked yet (unlike any answer's colour).
+    // checker while it is not asked yet (unlike any answer's colour). In the press view a point
+    // another window takes carries that window's mark (PressMarkedPixel), so that the window
+    // and the files show the same picture.
     DWORD PixelAt(MapView view, int x, int y) const;
 };
+
+// The press view's mark on the points a window other than the mapped one takes: a hatch keyed
+// to that window (its index among the model's receivers, 1 for the first other one; the keys
+// repeat after PRESS_MARK_COUNT windows), one-pixel lines in black or white, whichever stands
+// further from the point's own colour. Colour alone would say nothing to a reader who cannot
+// tell the palette's hues apart, and a pattern keeps the code's colour readable between its lines.
+enum { PRESS_MARK_COUNT = 6 };
+// The keys, as the legend names them ("/", "\\", "-", "|", "x", "+"), and their lines.
+struct PressMark {
+    const char* name;
+    bool rising, falling, rows, columns;
+};
+extern const PressMark kPressMarks[PRESS_MARK_COUNT];
+int PressMarkOf(int taker);
+// Whether the hatch of the mark passes through (x, y).
+bool PressMarkCovers(int mark, int x, int y);
+// pixel (0x00RRGGBB) with the mark's hatch over it at (x, y).
+DWORD PressMarkedPixel(DWORD pixel, int mark, int x, int y);
 int SlotOfProbe(MapView view, const MapProbe& p);
 
 // " (covered by 0x00010042 Chrome_WidgetWin_1)": the window named by handle and class, as

@@ -4,6 +4,7 @@
 #include "inspect/hit_codes.h"
 #include "map/press_routing.h"
 #include "win/geometry.h"
+#include <functional>
 #include <shared_mutex>
 #include <thread>
 
@@ -57,16 +58,10 @@ struct AskerPool {
     MapEnd end = MAP_RUNNING;
     // Questions are asked holding this shared; a question asked again alone holds it alone.
     std::shared_mutex asking;
-    std::atomic<int> running{0};  // askers not yet stopped
     int askers = 1;
-    HANDLE allStopped;            // set by the last asker to stop
-    std::unique_ptr<PressRouter> router;  // none: presses are not routed
 
-    AskerPool(ProbeChannel& c, HWND t, const RECT& r)
-        : channel(c), target(t), origin{r.left, r.top}, allStopped(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    AskerPool(ProbeChannel& c, HWND t, const RECT& r) : channel(c), target(t), origin{r.left, r.top}
     {
-        if (c.routePresses)
-            router.reset(new PressRouter(t, kAskTimeoutMs));
         ForEachMapPoint(r.right - r.left, r.bottom - r.top, [this](int x, int y, int step) {
             order.push_back(MapPoint{x, y, step});
             return true;
@@ -75,7 +70,6 @@ struct AskerPool {
         back.assign(order.size(), 0);
         lastAnswerTick = GetTickCount();
     }
-    ~AskerPool() { CloseHandle(allStopped); }
     AskerPool(const AskerPool&) = delete;
     AskerPool& operator=(const AskerPool&) = delete;
     int Count() const { return (int)order.size(); }
@@ -159,16 +153,23 @@ MapProbe AskOwnAnswers(AskerPool* pool, int i)
     return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs);
 }
 
+// Where a press at the probe's point goes, its own answers known.
+void RoutePressOf(PressRouter& router, POINT origin, MapProbe& p)
+{
+    PressAnswer press = router.Route(POINT{origin.x + p.x, origin.y + p.y}, p.own, p.answered);
+    p.receiver = press.receiver;
+    p.press = press.code;
+    p.pressAnswered = press.answered;
+    p.pressPending = false;
+}
+
 // The mapped window's answers, then where a press at the point goes.
 MapProbe AskPoint(AskerPool* pool, int i)
 {
     MapProbe p = AskOwnAnswers(pool, i);
-    if (pool->router) {
-        PressAnswer press = pool->router->Route(POINT{pool->origin.x + p.x, pool->origin.y + p.y}, p.own, p.answered);
-        p.receiver = press.receiver;
-        p.press = press.code;
-        p.pressAnswered = press.answered;
-    }
+    p.pressPending = true;
+    if (pool->channel.routePresses)
+        RoutePressOf(*pool->channel.router, pool->origin, p);
     return p;
 }
 
@@ -191,15 +192,8 @@ void AskInTurn(AskerPool* pool)
     }
 }
 
-void RunAsker(AskerPool* pool)
-{
-    AskInTurn(pool);
-    if (--pool->running == 0)
-        SetEvent(pool->allStopped);
-}
-
-// Waits until every asker has stopped, taking the messages other threads send to this one
-// meanwhile (the askers may be asking a window of this thread).
+// Waits until the event is set, taking the messages other threads send to this one meanwhile
+// (the askers may be asking a window of this thread).
 void WaitTakingSentMessages(HANDLE event)
 {
     while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
@@ -208,20 +202,39 @@ void WaitTakingSentMessages(HANDLE event)
     }
 }
 
+// Runs work on count threads at once and returns when every one has, having taken the
+// messages sent to this thread meanwhile.
+void RunOnThreads(int count, const std::function<void()>& work)
+{
+    HANDLE allStopped = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> running{count};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < count; ++k)
+        threads.emplace_back([&] {
+            work();
+            if (--running == 0)
+                SetEvent(allStopped);
+        });
+    WaitTakingSentMessages(allStopped);
+    for (std::thread& t : threads)
+        t.join();
+    CloseHandle(allStopped);
+}
+
+void EnsureRouter(ProbeChannel& channel, HWND target)
+{
+    if (!channel.router)
+        channel.router = std::make_shared<PressRouter>(target, kAskTimeoutMs);
+}
+
 }  // namespace
 
 MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers)
 {
+    EnsureRouter(channel, target);
     AskerPool pool(channel, target, rect);
-    const int count = askers > 0 ? askers : 1;
-    pool.running = count;
-    pool.askers = count;
-    std::vector<std::thread> threads;
-    for (int k = 0; k < count; ++k)
-        threads.emplace_back(RunAsker, &pool);
-    WaitTakingSentMessages(pool.allStopped);
-    for (std::thread& t : threads)
-        t.join();
+    pool.askers = askers > 0 ? askers : 1;
+    RunOnThreads(pool.askers, [&pool] { AskInTurn(&pool); });
     MapEnd end = pool.Close();
     Finish(channel, end);
     return end;
@@ -241,4 +254,36 @@ static void RunProber(std::shared_ptr<ProbeChannel> channel, HWND target, RECT r
 void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect, int askers)
 {
     std::thread(RunProber, channel, target, rect, askers).detach();
+}
+
+MapEnd RunPressRoutes(ProbeChannel& channel, HWND target, POINT origin, const std::vector<MapProbe>& probes, int askers)
+{
+    EnsureRouter(channel, target);
+    std::atomic<int> next{0};
+    RunOnThreads(askers > 0 ? askers : 1, [&] {
+        for (;;) {
+            const int i = next++;
+            if (channel.stop || i >= (int)probes.size())
+                return;
+            MapProbe p = probes[i];
+            RoutePressOf(*channel.router, origin, p);
+            std::lock_guard<std::mutex> hold(channel.lock);
+            channel.ready.push_back(p);
+        }
+    });
+    MapEnd end = channel.stop ? MAP_STOPPED : MAP_FINISHED;
+    Finish(channel, end);
+    return end;
+}
+
+static void RunPressRouter(std::shared_ptr<ProbeChannel> channel, HWND target, POINT origin, std::vector<MapProbe> probes,
+                           int askers)
+{
+    RunPressRoutes(*channel, target, origin, probes, askers);
+}
+
+void StartPressRouter(const std::shared_ptr<ProbeChannel>& channel, HWND target, POINT origin,
+                      std::vector<MapProbe> probes, int askers)
+{
+    std::thread(RunPressRouter, channel, target, origin, std::move(probes), askers).detach();
 }

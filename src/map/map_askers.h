@@ -1,11 +1,13 @@
 // The askers that fill a hit-test map: questions in flight to the mapped window, each bounded
 // by a time-out, the answers handed to the map window's thread in probing order through a
-// channel; with each answer, where a press at the point goes (press_routing). The worker
-// thread that reads the caption buttons first, then asks.
+// channel; with each answer, where a press at the point goes (press_routing), or later, in a
+// pass of its own over the points already asked. The worker thread that reads the caption
+// buttons first, then asks.
 #pragma once
 #include <windows.h>
 #include "map/caption_buttons.h"
 #include "map/hit_map.h"
+#include "map/press_routing.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -33,8 +35,12 @@ struct ProbeChannel {
     bool buttonsRead = false;     // buttons holds the window's caption buttons
     CaptionButtons buttons;
     // Each point also finds where a press goes (the press view); off, a point costs the
-    // mapped window's answers alone.
-    bool routePresses = true;
+    // mapped window's answers alone and comes with pressPending. It may be turned on while the
+    // askers run (the map window's press view, first shown).
+    std::atomic<bool> routePresses{true};
+    // The press routing of the map, shared by its passes, so that a receiver that stopped
+    // answering in one is asked no more in the next; made by the first pass when none is given.
+    std::shared_ptr<PressRouter> router;
 };
 
 // Asks one point (screen coordinates of the window's top-left corner given): the own answer
@@ -55,3 +61,14 @@ MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int as
 // RunMapProbes. The thread runs detached: it ends when RunMapProbes returns.
 void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect,
                     int askers = MAP_ASKERS);
+
+// Where a press goes at each of probes, asked before without it (their own answers given;
+// origin: the target's top-left corner on the screen): the receivers are asked with `askers`
+// questions in flight, only at points another window may take. Each probe is handed over
+// through channel as soon as it is routed, in no particular order (HitMapModel::ApplyPress
+// takes them in any); ends with MAP_FINISHED, or MAP_STOPPED once channel.stop is set.
+MapEnd RunPressRoutes(ProbeChannel& channel, HWND target, POINT origin, const std::vector<MapProbe>& probes,
+                      int askers = MAP_ASKERS);
+// RunPressRoutes on a detached worker thread.
+void StartPressRouter(const std::shared_ptr<ProbeChannel>& channel, HWND target, POINT origin,
+                      std::vector<MapProbe> probes, int askers = MAP_ASKERS);

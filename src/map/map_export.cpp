@@ -3,6 +3,7 @@
 #include "map/border_check.h"
 #include "map/hit_map.h"
 #include "map/press_legend.h"
+#include "win/gdi.h"
 
 const char* const kGridTimes = "\xC3\x97";
 
@@ -31,7 +32,7 @@ std::string MapLegendText(HWND target, const HitMapModel& model, MapView view, c
 static std::string GridToken(const HitMapModel& model, MapView view, int x, int y)
 {
     size_t i = (size_t)y * model.width + x;
-    if (!model.covered[i])
+    if (!model.covered[i] || (view == MAP_VIEW_PRESS && model.pending[i]))
         return "unasked";
     int code = model.own[i];
     bool answered = model.answered[i] != 0;
@@ -78,6 +79,31 @@ std::string MapGridText(const HitMapModel& model, MapView view)
     return text;
 }
 
+std::vector<DWORD> MapPicturePixels(const HitMapModel& model, MapView view)
+{
+    const int w = model.width, h = model.height;
+    std::vector<DWORD> pixels((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[(size_t)y * w + x] = model.PixelAt(view, x, y);
+    if (view != MAP_VIEW_PRESS || model.receivers.size() < 2 || !w || !h)
+        return pixels;
+    // The outlines through GDI, as the window draws them: a top-down DIB over the pixels.
+    DWORD* bits = nullptr;
+    ScopedBitmap picture(CreateTopDownDib(w, h, &bits));
+    ScopedMemDC dc(nullptr);
+    if (!picture || !bits || !dc)
+        return pixels;
+    memcpy(bits, pixels.data(), pixels.size() * sizeof(DWORD));
+    {
+        ScopedSelect select(dc, picture);
+        PaintReceiverOutlines(dc, PressReceivers(model, nullptr), [](const RECT& r) { return r; });
+        GdiFlush();
+    }
+    memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+    return pixels;
+}
+
 std::vector<unsigned char> MapBitmapFile(const HitMapModel& model, MapView view)
 {
     const int w = model.width, h = model.height;
@@ -98,9 +124,9 @@ std::vector<unsigned char> MapBitmapFile(const HitMapModel& model, MapView view)
     memcpy(bytes.data(), &file, sizeof file);
     memcpy(bytes.data() + sizeof file, &info, sizeof info);
     DWORD* rows = (DWORD*)(bytes.data() + file.bfOffBits);
+    const std::vector<DWORD> picture = MapPicturePixels(model, view);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            rows[(size_t)(h - 1 - y) * w + x] = model.PixelAt(view, x, y);
+        memcpy(rows + (size_t)(h - 1 - y) * w, picture.data() + (size_t)y * w, (size_t)w * 4);
     return bytes;
 }
 

@@ -24,8 +24,12 @@ std::string MapLegendText(HWND target, const HitMapModel& model, MapView view, c
 std::string MapGridText(const HitMapModel& model, MapView view = MAP_VIEW_OWN);
 extern const char* const kGridTimes;  // "×" in UTF-8
 
-// A BMP file (file header, info header, bottom-up rows of 32-bit pixels) of the view, each
-// point in the colour the map window shows it.
+// The view's picture at 1:1, top row first (0x00RRGGBB): each point as PixelAt gives it, and in
+// the press view the outlines of the windows that take presses from the mapped one, drawn by
+// the map window's own painter. The files and the copy are made from it.
+std::vector<DWORD> MapPicturePixels(const HitMapModel& model, MapView view);
+
+// A BMP file (file header, info header, bottom-up rows of 32-bit pixels) of MapPicturePixels.
 std::vector<unsigned char> MapBitmapFile(const HitMapModel& model, MapView view);
 
 // Rows of two grids that differ (CR LF or LF line ends alike): their count and, for the first

@@ -136,7 +136,8 @@ Json ReceiversSection(const HitMapModel& model, MapView view, HWND target)
                             {"class", r.className.empty() ? Json(nullptr) : Json(r.className)},
                             {"points", r.points},
                             {"rect", RectArray(r.bounds)},
-                            {"takes", takes}});
+                            {"takes", takes},
+                            {"mark", r.mark < 0 ? Json(nullptr) : Json(kPressMarks[r.mark].name)}});
     }
     return list;
 }

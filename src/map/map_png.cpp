@@ -1,4 +1,5 @@
 #include "map/map_png.h"
+#include "map/map_export.h"
 #include "win/com.h"
 #include <wincodec.h>
 
@@ -42,10 +43,7 @@ MapPictureFormat MapPictureFormatOf(const std::string& path)
 bool MapPngFile(const HitMapModel& model, MapView view, std::vector<unsigned char>* bytes, std::string* error)
 {
     const UINT w = (UINT)model.width, h = (UINT)model.height;
-    std::vector<DWORD> pixels((size_t)w * h);
-    for (UINT y = 0; y < h; ++y)
-        for (UINT x = 0; x < w; ++x)
-            pixels[(size_t)y * w + x] = model.PixelAt(view, (int)x, (int)y);
+    std::vector<DWORD> pixels = MapPicturePixels(model, view);
 
     ScopedComInit com;
     if (!com.ok()) {

@@ -7,6 +7,7 @@
 #include "map/map_viewport.h"
 #include "inspect/hit_codes.h"
 #include "win/caption_text.h"
+#include "map/press_legend.h"
 #include "win/clipboard.h"
 #include "model/state.h"
 #include "win/feedback.h"
@@ -41,6 +42,8 @@ const int kLegendBoundsX = 188;
 // The arrow keys move the view by this many screen pixels: a whole number of points at every
 // zoom, so that the grid stays where it was on the points.
 const int kPanStep = 64;
+// A receiver's line starts after the swatch of its mark.
+const int kSwatchRoom = 18;
 
 struct MapState {
     HWND target;
@@ -64,6 +67,7 @@ struct MapState {
     // as whole lines (the copy's) and as shown, wrapped to the window's width.
     std::vector<std::string> checks;
     std::vector<std::string> checkRows;
+    std::vector<int> checkRowLine;  // the check line each row shows (a part of)
     int legendWidth = 0;  // the widest legend line, heading and codes included, in pixels
     // The mouse: where it was last seen over the client area, and a left drag that pans.
     bool mouseInside = false;
@@ -72,6 +76,17 @@ struct MapState {
     POINT dragFrom = {}, scrollFrom = {};
     int wheelRest = 0;  // wheel turns short of a notch, kept for the next message
     std::wstring caption;  // as last set
+    int askers = MAP_ASKERS;
+    // The press view costs nothing until it is first shown: then passes over the points asked
+    // without it route their presses (one pass, and another for points asked meanwhile), and
+    // the asking still running routes its own from then on.
+    bool pressWanted = false;
+    bool pressHalted = false;  // Esc stopped a pass: no more of them
+    std::shared_ptr<ProbeChannel> press;  // the latest pass
+    MapEnd pressEnd = MAP_FINISHED;
+    bool ticking = true;  // the asking timers run
+    // Press view: the windows that take the presses, for their outlines and legend keys.
+    std::vector<PressReceiver> receivers;
 };
 
 MapState* StateOf(HWND map)
@@ -106,15 +121,15 @@ RECT WorkAreaNear(const RECT& r)
 
 // ---- the picture ----
 
+// The probe's block as the model now has it (the press view's marks are per point).
 void PaintProbe(MapState& s, const MapProbe& p)
 {
-    const DWORD pixel = MapSlotPixel(SlotOfProbe(s.view, p));
     const int w = s.model.width, h = s.model.height;
     const int right = p.x + p.step < w ? p.x + p.step : w;
     const int bottom = p.y + p.step < h ? p.y + p.step : h;
     for (int y = p.y; y < bottom; ++y)
         for (int x = p.x; x < right; ++x)
-            s.bits[(size_t)y * w + x] = pixel;
+            s.bits[(size_t)y * w + x] = s.model.PixelAt(s.view, x, y);
 }
 
 void RenderPicture(MapState& s)
@@ -128,16 +143,7 @@ void RenderPicture(MapState& s)
 
 bool CreatePicture(MapState& s)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.model.width;
-    bi.bmiHeader.biHeight = -s.model.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    s.picture.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    s.bits = (DWORD*)bits;
+    s.picture.reset(CreateTopDownDib(s.model.width, s.model.height, &s.bits));
     RenderPicture(s);
     return s.picture && s.bits;
 }
@@ -194,15 +200,28 @@ std::wstring PointText(const MapState& s, POINT p)
     }
 }
 
+// How much of the map has its presses routed, while a pass routes them ("press 37%"); -1
+// otherwise.
+int PressPercent(const MapState& s)
+{
+    const int total = s.model.Total();
+    if (s.pressEnd != MAP_RUNNING || !total)
+        return -1;
+    return (int)((long long)(s.model.probed - s.model.pendingPresses) * 100 / total);
+}
+
 // "map 37%" while asking, then "map 100%"; a window that stopped answering says so after the
-// percentage; then the zoom where it is not 1x ("×4"), then over the picture the point under
-// the cursor ("— (312, 4) HTCLOSE").
+// percentage; a press pass running adds its own ("press 37%"); then the zoom where it is not
+// 1x ("×4"), then over the picture the point under the cursor ("— (312, 4) HTCLOSE").
 void UpdateCaption(HWND map, MapState& s)
 {
     int total = s.model.Total();
     int percent = total ? (int)((long long)s.model.probed * 100 / total) : 100;
-    wchar_t head[64];
+    const int press = PressPercent(s);
+    wchar_t head[96];
     int n = wsprintfW(head, s.end == MAP_TARGET_SILENT ? L"map %d%%, no answer" : L"map %d%%", percent);
+    if (press >= 0)
+        n += wsprintfW(head + n, L", press %d%%", press);
     if (s.viewport.zoom != 1)
         n += wsprintfW(head + n, L" \u00D7%d", s.viewport.zoom);
     std::wstring caption(head, (size_t)n);
@@ -213,6 +232,13 @@ void UpdateCaption(HWND map, MapState& s)
         return;
     s.caption = caption;
     SetCaptionText(map, caption.c_str());
+}
+
+// The receiver a check line names (the press view's receivers follow their heading, first
+// among the checks), or -1.
+int ReceiverLineIndex(const MapState& s, int line)
+{
+    return line >= 1 && line <= (int)s.receivers.size() ? line - 1 : -1;
 }
 
 int TextWidth(HDC dc, const std::string& text)
@@ -245,14 +271,15 @@ void RefreshChecks(MapState& s)
                              (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
     for (std::string& line : s.checks)
         line = Utf8ToAnsi(line);
+    s.receivers = s.view == MAP_VIEW_PRESS ? PressReceivers(s.model, s.target) : std::vector<PressReceiver>();
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
     int widest = kLegendMargin + TextWidth(measure, HeadingText(s.view));
     auto widen = [&](int w) { widest = w > widest ? w : widest; };
     for (const LegendRow& row : s.legend)
         widen(kLegendBoundsX + TextWidth(measure, BoundsText(row)));
-    for (const std::string& line : s.checks)
-        widen(kLegendMargin + TextWidth(measure, line));
+    for (size_t i = 0; i < s.checks.size(); ++i)
+        widen(kLegendMargin + (ReceiverLineIndex(s, (int)i) >= 0 ? kSwatchRoom : 0) + TextWidth(measure, s.checks[i]));
     s.legendWidth = widest + kLegendMargin;
 }
 
@@ -301,6 +328,7 @@ struct MapLayout {
     SIZE client;
     int pictureHeight;
     std::vector<std::string> checkRows;
+    std::vector<int> checkRowLine;
 };
 
 MapLayout LayoutFor(const MapState& s, const RECT& work)
@@ -315,9 +343,13 @@ MapLayout LayoutFor(const MapState& s, const RECT& work)
         width = roomW > 0 ? roomW : 0;
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
-    for (const std::string& line : s.checks)
-        for (const std::string& row : WrapAtWords(measure, line, width - 2 * kLegendMargin))
+    for (size_t i = 0; i < s.checks.size(); ++i) {
+        const int room = width - 2 * kLegendMargin - (ReceiverLineIndex(s, (int)i) >= 0 ? kSwatchRoom : 0);
+        for (const std::string& row : WrapAtWords(measure, s.checks[i], room)) {
             l.checkRows.push_back(row);
+            l.checkRowLine.push_back((int)i);
+        }
+    }
     const int legend = LegendHeight(s.legend.size() + l.checkRows.size());
     const int reserve = LegendHeight(kLegendReserveRows);
     int picture = roomH - (legend > reserve ? legend : reserve);
@@ -339,6 +371,7 @@ void ApplyLayout(HWND map, MapState& s)
     RECT work = WorkAreaNear(r);
     MapLayout l = LayoutFor(s, work);
     s.checkRows = l.checkRows;
+    s.checkRowLine = l.checkRowLine;
     const RECT area = {0, 0, l.client.cx, l.pictureHeight};
     const bool areaMoved = !EqualRect(&area, &s.viewport.area);
     SetViewportArea(s.viewport, area);
@@ -377,9 +410,38 @@ void RefreshLegend(HWND map, MapState& s)
     ApplyLayout(map, s);
 }
 
+// The timers that take the answers and recount the legend run while anything is asked.
+void StartAskingTimers(HWND map, MapState& s)
+{
+    s.ticking = true;
+    SetTimer(map, LEGEND_TIMER, kLegendMs, nullptr);
+    SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
+}
+
+// A pass over the points asked so far whose presses are not routed yet, when there are any.
+void StartPressPass(HWND map, MapState& s)
+{
+    if (!s.pressWanted || s.pressHalted || s.pressEnd == MAP_RUNNING || !s.model.pendingPresses)
+        return;
+    auto press = std::make_shared<ProbeChannel>();
+    press->listener = map;
+    press->endMessage = WM_MAP_PROBES;
+    press->router = s.channel->router;
+    s.press = press;
+    s.pressEnd = MAP_RUNNING;
+    StartAskingTimers(map, s);
+    StartPressRouter(press, s.target, POINT{s.rect.left, s.rect.top}, s.model.PendingPressProbes(), s.askers);
+}
+
 void ShowView(HWND map, MapState& s, MapView view)
 {
     s.view = view;
+    if (view == MAP_VIEW_PRESS && !s.pressWanted) {
+        s.pressWanted = true;
+        s.channel->routePresses = true;
+        StartPressPass(map, s);
+        UpdateCaption(map, s);
+    }
     RenderPicture(s);
     RefreshLegend(map, s);
     InvalidateRect(map, nullptr, FALSE);
@@ -465,7 +527,8 @@ bool ReadHitMapStatus(HWND map, HitMapStatus* status)
     MapState* s = StateOf(map);
     if (!s)
         return false;
-    *status = HitMapStatus{s->model.probed, s->model.Total(), s->model.FinishedStep(), s->view, s->end};
+    *status = HitMapStatus{s->model.probed, s->model.Total(), s->model.FinishedStep(), s->view, s->end,
+                           s->model.pendingPresses, s->pressEnd == MAP_RUNNING};
     return true;
 }
 
@@ -522,6 +585,10 @@ void StopHitMap(HWND map)
     MapState* s = StateOf(map);
     if (s && s->channel)
         s->channel->stop = true;
+    if (s && s->press) {
+        s->press->stop = true;
+        s->pressHalted = true;
+    }
 }
 
 // A packed DIB: the header, then bottom-up rows of 32-bit pixels.
@@ -546,8 +613,10 @@ static HGLOBAL PictureBlock(const MapState& s)
     header.biSizeImage = (DWORD)pixels;
     memcpy(p, &header, sizeof header);
     DWORD* rows = (DWORD*)(p + sizeof header);
+    // The picture /out writes, the press view's outlines included.
+    const std::vector<DWORD> picture = MapPicturePixels(s.model, s.view);
     for (int y = 0; y < h; ++y)
-        memcpy(rows + (size_t)(h - 1 - y) * w, s.bits + (size_t)y * w, (size_t)w * 4);
+        memcpy(rows + (size_t)(h - 1 - y) * w, picture.data() + (size_t)y * w, (size_t)w * 4);
     GlobalUnlock(block);
     return block;
 }
@@ -580,6 +649,12 @@ void PaintHitMap(HWND map, HDC dc)
     if (IntersectRect(&touched, &box, &v.area)) {
         PaintViewport(dc, v, MapPicture{s->picture, s->bits}, s->canvas);
         const RECT shown = VisiblePicture(v);
+        {
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
+            PaintReceiverOutlines(dc, s->receivers, [&v](const RECT& r) { return ClientRectOfPoints(v, r); });
+            RestoreDC(dc, saved);
+        }
         for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
             if (s->buttons.present[b])
                 PaintCaptionOutline(dc, ClientRectOfPoints(v, s->buttons.rect[b]), shown);
@@ -598,8 +673,19 @@ void PaintHitMap(HWND map, HDC dc)
         PaintLegendRow(dc, top, row);
         top += kRowHeight;
     }
-    for (const std::string& line : s->checkRows) {
-        TextOutA(dc, kLegendMargin, top + 1, line.c_str(), (int)line.size());
+    for (size_t r = 0; r < s->checkRows.size(); ++r) {
+        const std::string& line = s->checkRows[r];
+        // The receivers' lines follow their heading, first among the checks, each after the
+        // swatch of its mark (on its first row when wrapped).
+        int left = kLegendMargin;
+        const int of = s->checkRowLine[r];
+        if (ReceiverLineIndex(*s, of) >= 0) {
+            left = kLegendMargin + kSwatchRoom;
+            if (r == 0 || s->checkRowLine[r - 1] != of)
+                PaintPressMarkSwatch(dc, RECT{kLegendMargin, top + 2, kLegendMargin + 12, top + 14},
+                                     s->receivers[(size_t)ReceiverLineIndex(*s, of)].mark);
+        }
+        TextOutA(dc, left, top + 1, line.c_str(), (int)line.size());
         top += kRowHeight;
     }
 }
@@ -612,6 +698,29 @@ static LRESULT MapWindow_OnNcCreate(HWND map, WPARAM wp, LPARAM lp)
     auto* opener = (std::unique_ptr<MapState>*)((CREATESTRUCTA*)lp)->lpCreateParams;
     SetWindowLongPtrA(map, GWLP_USERDATA, (LONG_PTR)opener->release());
     return DefWindowProcA(map, WM_NCCREATE, wp, lp);
+}
+
+// Applies the presses a pass has routed; their blocks join dirty where the press view shows.
+static void TakePressRoutes(MapState& s, RECT* dirty)
+{
+    if (!s.press || s.pressEnd != MAP_RUNNING)
+        return;
+    std::vector<MapProbe> batch;
+    {
+        std::lock_guard<std::mutex> hold(s.press->lock);
+        batch.swap(s.press->ready);
+        if (s.press->end != MAP_RUNNING)
+            s.pressEnd = s.press->end;
+    }
+    for (const MapProbe& p : batch) {
+        s.model.ApplyPress(p);
+        if (s.view != MAP_VIEW_PRESS || !s.bits)
+            continue;
+        PaintProbe(s, p);
+        RECT block = {p.x, p.y, p.x + p.step, p.y + p.step};
+        UnionRect(dirty, dirty, &block);
+    }
+    s.legendStale = s.legendStale || !batch.empty();
 }
 
 // Applies every queued answer: model, picture, the blocks' area repainted; the caption follows.
@@ -645,7 +754,8 @@ static LRESULT MapWindow_OnProbes(HWND map)
         RECT block = {p.x, p.y, p.x + p.step, p.y + p.step};
         UnionRect(&dirty, &dirty, &block);
     }
-    if (!batch.empty()) {
+    TakePressRoutes(*s, &dirty);
+    if (!IsRectEmpty(&dirty)) {
         // Painted now, so that the picture is on the screen before the caption counts it.
         RECT shown = ClientRectOfPoints(s->viewport, dirty);
         IntersectRect(&shown, &shown, &s->viewport.area);
@@ -653,10 +763,13 @@ static LRESULT MapWindow_OnProbes(HWND map)
         UpdateWindow(map);
         s->legendStale = true;
     }
-    UpdateCaption(map, *s);
-    if (end != MAP_RUNNING && s->end == MAP_RUNNING) {
+    if (end != MAP_RUNNING && s->end == MAP_RUNNING)
         s->end = end;
-        UpdateCaption(map, *s);
+    // Points asked without their presses while a pass ran: the next pass takes them.
+    StartPressPass(map, *s);
+    UpdateCaption(map, *s);
+    if (s->end != MAP_RUNNING && s->pressEnd != MAP_RUNNING && s->ticking) {
+        s->ticking = false;
         KillTimer(map, LEGEND_TIMER);
         KillTimer(map, PROBES_TIMER);
         RefreshLegend(map, *s);
@@ -924,6 +1037,7 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     RefreshChecks(*s);
     MapLayout layout = LayoutFor(*s, work);
     s->checkRows = layout.checkRows;
+    s->checkRowLine = layout.checkRowLine;
     s->viewport = NewViewport(SIZE{s->model.width, s->model.height}, RECT{0, 0, layout.client.cx, layout.pictureHeight});
     RECT place = PlaceBeside(r, FrameSizeFor(layout.client), work);
     HWND map = CreateWindowExA(kMapExStyle, kMapClass, "map 0%", kMapStyle, place.left, place.top,
@@ -935,8 +1049,9 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     s->channel = std::make_shared<ProbeChannel>();
     s->channel->listener = map;
     s->channel->endMessage = WM_MAP_PROBES;
-    SetTimer(map, LEGEND_TIMER, kLegendMs, nullptr);
-    SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
+    s->channel->routePresses = false;
+    s->channel->router = std::make_shared<PressRouter>(target, MAP_ASK_TIMEOUT_MS);
+    StartAskingTimers(map, *s);
     ShowWindow(map, SW_SHOW);
     UpdateWindow(map);
     // A window of this thread answers between this thread's own messages: several questions
@@ -945,6 +1060,7 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     // another process either, which is what the questions in flight overlap.
     if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId())
         askers = 1;
+    s->askers = askers;
     StartMapProber(s->channel, target, r, askers);
     return map;
 }

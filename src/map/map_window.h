@@ -7,7 +7,8 @@
 // Windows 11's snap layouts flyout can open) and how the resize borders are drawn.
 //
 // In the window: a left click on the legend shows the next view (own answer, default answer,
-// where they differ, where a press goes); a right click on the map or Ctrl+C copies it (bitmap and legend text);
+// where they differ, where a press goes; the last is asked for when first shown, "press 37%"
+// in the caption meanwhile, and marks the points other windows take, hatched and outlined); a right click on the map or Ctrl+C copies it (bitmap and legend text);
 // a right click on the legend or the close box closes it; Esc stops the asking and keeps what
 // was asked. The caption shows how much is asked ("map 37%").
 //
@@ -45,6 +46,10 @@ struct HitMapStatus {
     int finishedStep;  // the finest step fully painted, 0 before the coarse grid is
     MapView view;
     MapEnd end;        // MAP_RUNNING while the worker asks
+    // Points asked whose presses are not routed yet: the map window routes them once its press
+    // view is first shown, in passes (pressRouting while one runs).
+    int pendingPresses;
+    bool pressRouting;
 };
 bool ReadHitMapStatus(HWND map, HitMapStatus* status);
 // The model behind a map window (its thread only), or nullptr.

@@ -13,11 +13,13 @@ bool BorderCode(int code)
 std::string ReceiverLine(const PressReceiver& r, bool mapped)
 {
     // The class (up to 256 characters, in UTF-8) goes between the numbers, outside the buffers.
-    char handle[24], takes[96];
+    char handle[24], mark[24] = "", takes[96];
     wsprintfA(handle, "  0x%08lX ", (DWORD)(UINT_PTR)r.window);
+    if (r.mark >= 0)
+        wsprintfA(mark, " (hatched %s)", kPressMarks[r.mark].name);
     wsprintfA(takes, " takes %d points [%d, %d, %d, %d]", r.points, r.bounds.left, r.bounds.top, r.bounds.right,
               r.bounds.bottom);
-    std::string line = handle + (r.className.empty() ? std::string("(gone)") : r.className) + takes;
+    std::string line = handle + (r.className.empty() ? std::string("(gone)") : r.className) + mark + takes;
     if (mapped) {
         line += " (the mapped window)";
         return line;
@@ -54,11 +56,11 @@ std::vector<PressReceiver> PressReceivers(const HitMapModel& model, HWND mapped)
     std::vector<std::vector<int>> otherCodes(model.receivers.size());
     for (size_t i = 0; i < model.receivers.size(); ++i) {
         HWND w = i ? model.receivers[i] : mapped;
-        all.push_back(PressReceiver{w, ClassNameUtf8(w), 0, RECT{0, 0, 0, 0}, {}});
+        all.push_back(PressReceiver{w, ClassNameUtf8(w), 0, RECT{0, 0, 0, 0}, {}, i ? PressMarkOf((int)i) : -1});
     }
     for (int y = 0; y < model.height; ++y)
         for (int x = 0; x < model.width; ++x) {
-            if (!model.covered[(size_t)y * model.width + x])
+            if (!model.covered[(size_t)y * model.width + x] || model.PressPendingAt(x, y))
                 continue;
             const int who = model.TakerAt(x, y);
             PressReceiver& r = all[who];
@@ -103,4 +105,27 @@ std::vector<std::string> PressReceiverLines(const std::vector<PressReceiver>& re
     for (size_t i = 0; i < receivers.size(); ++i)
         lines.push_back(ReceiverLine(receivers[i], i == 0));
     return lines;
+}
+
+void PaintReceiverOutlines(HDC dc, const std::vector<PressReceiver>& receivers, const MapToDevice& toDevice)
+{
+    for (const PressReceiver& r : receivers) {
+        if (r.mark < 0 || !r.points)
+            continue;
+        RECT outer = toDevice(r.bounds);
+        FrameRect(dc, &outer, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        RECT inner = {outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1};
+        if (inner.right > inner.left && inner.bottom > inner.top)
+            FrameRect(dc, &inner, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    }
+}
+
+void PaintPressMarkSwatch(HDC dc, const RECT& swatch, int mark)
+{
+    FillRect(dc, &swatch, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    for (int y = swatch.top; mark >= 0 && y < swatch.bottom; ++y)
+        for (int x = swatch.left; x < swatch.right; ++x)
+            if (PressMarkCovers(mark, x - swatch.left, y - swatch.top))
+                SetPixelV(dc, x, y, RGB(0, 0, 0));
+    FrameRect(dc, &swatch, (HBRUSH)GetStockObject(BLACK_BRUSH));
 }

@@ -133,14 +133,18 @@ std::shared_ptr<const PressTree> PressRouter::Tree(bool fresh)
 {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (tree_ && !fresh && GetTickCount() - readAt_ < kPressTreeMs)
+        // One asker reads the tree again while the others go on with the one they have: a
+        // reading costs 1.3 to 2.2 ms under Wine 8 (a dozen server calls per window), and the
+        // askers, finding it old at the same moment, all read it at once.
+        if (tree_ && !fresh && (GetTickCount() - readAt_ < kPressTreeMs || reading_))
             return tree_;
+        reading_ = true;
     }
-    // Read outside the lock: the other askers go on with the tree they have.
     auto tree = std::make_shared<const PressTree>(ReadPressTree(root_));
     std::lock_guard<std::mutex> hold(lock_);
     tree_ = tree;
     readAt_ = GetTickCount();
+    reading_ = false;
     return tree_;
 }
 

@@ -84,6 +84,7 @@ private:
     std::mutex lock_;
     std::shared_ptr<const PressTree> tree_;
     DWORD readAt_ = 0;
+    bool reading_ = false;  // an asker reads the tree again
     struct Hearing {
         DWORD lastAnswer;
         bool silent;

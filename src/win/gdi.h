@@ -97,3 +97,7 @@ private:
     PAINTSTRUCT ps_;
     HDC dc_;
 };
+
+// A top-down 32-bit DIB section of width x height; *bits gets its pixels (0x00RRGGBB, rows of
+// width). nullptr when it cannot be made.
+HBITMAP CreateTopDownDib(int width, int height, DWORD** bits);

@@ -10,9 +10,11 @@
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
 #include "map/hit_map.h"
+#include "map/map_askers.h"
 #include "win/geometry.h"
 #include "win/wide_text.h"
 #include <nlohmann/json.hpp>
+#include <stdio.h>
 #include <stdlib.h>
 #include <thread>
 
@@ -485,8 +487,8 @@ TEST(E2eMapCommand, PressViewNamesTheChildOfAThirdThread)
                 ++caption;
         }
     char takes[200];
-    wsprintfA(takes, "  %s takes %d points [0, 0, %d, 40]: %d where the window answers HTCAPTION, %d HTMAXBUTTON, %d "
-                     "border codes", name.c_str(), kBarW * 40, kBarW, caption, button, border);
+    wsprintfA(takes, "  %s (hatched /) takes %d points [0, 0, %d, 40]: %d where the window answers HTCAPTION, %d "
+                     "HTMAXBUTTON, %d border codes", name.c_str(), kBarW * 40, kBarW, caption, button, border);
     EXPECT_TRUE(HasLine(text, takes)) << text;
     EXPECT_TRUE(HasLine(text, "snap layouts: reachable on 0% of the maximize button (covered by " + name + ")")) << text;
     std::vector<std::string> rows = Lines(ReadWholeFile(grid));
@@ -514,6 +516,7 @@ TEST(E2eMapCommand, PressViewNamesTheChildOfAThirdThread)
             taker = &receiver;
     ASSERT_NE(taker, nullptr) << doc["receivers"].dump();
     EXPECT_EQ((*taker)["class"], "HtTargetChild");
+    EXPECT_EQ((*taker)["mark"], "/");
     EXPECT_EQ((*taker)["points"], planted["points"]);
     EXPECT_EQ((*taker)["rect"], planted["rect"]);
     int borderTaken = 0;
@@ -559,5 +562,45 @@ TEST(E2eMapCommand, HungChildEndsNothing)
     ASSERT_EQ(rows.size(), (size_t)kBarH);
     EXPECT_EQ(rows[20], "noanswer" + std::string(kGridTimes) + "200");
     EXPECT_EQ(rows[60].find("HTLEFT"), 0u);
+    RemoveTempDir(dir);
+}
+
+// A covering child (of a second thread) that keeps handling its messages but answers each
+// WM_NCHITTEST after the 300 ms bound: not hung by the system's measure, so SMTO_ABORTIFHUNG
+// does not cut the waits short. The map asks it no more after two bounds without an answer
+// and ends with its points unanswered; the child, which counts the questions it took in its
+// window text, has taken a few (at most three per question in flight), not one per point.
+TEST(E2eMapCommand, SlowChildIsAskedNoMoreAfterTwoBounds)
+{
+    RECT max;
+    ForeignTarget target(CoveredTitleBarArgs(&max) + " --child-slow 400", "ht_target_press_slow");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    HWND child = ChildOf(win);
+    ASSERT_NE(child, nullptr);
+    std::string dir = MakeTempDir("hitscope-map-e2e");
+    const std::string legend = dir + "\\legend.txt";
+    CommandResult r = RunHitScope("/map " + Hex(win) + " /out \"" + dir + "\\map.bmp\" /legend \"" + legend +
+                                  "\" /view press");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    char noAnswer[96];
+    wsprintfA(noAnswer, "%-14s %8d  [0, 0, %d, 40]", "(no answer)", kBarW * 40, kBarW);
+    EXPECT_TRUE(HasLine(ReadWholeFile(legend), noAnswer)) << ReadWholeFile(legend);
+    // The questions given up wait in the child's queue: it takes them all, then no more come.
+    std::string last;
+    DWORD still = GetTickCount();
+    PumpUntil([&] {
+        char text[32] = "";
+        GetWindowTextA(child, text, sizeof text);
+        if (text != last) {
+            last = text;
+            still = GetTickCount();
+        }
+        return GetTickCount() - still > 1500;
+    }, 60000);
+    int asked = 0;
+    ASSERT_EQ(sscanf(last.c_str(), "asked %d", &asked), 1) << last;
+    EXPECT_GE(asked, 1);
+    EXPECT_LE(asked, 3 * MAP_ASKERS);
     RemoveTempDir(dir);
 }

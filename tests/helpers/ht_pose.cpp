@@ -144,23 +144,28 @@ static void MiddleClickReport(HWND main)
             MOUSEEVENTF_MIDDLEUP);
 }
 
-// The inspector's map window other than except, once it is filled, else nullptr.
-static HWND MapOpened(HWND main, HWND except)
+// Waits until the map's caption reads "map 100%": every point asked, and the presses routed
+// where the press view asked for them ("map 100%, press 37%" meanwhile).
+static bool Filled(HWND map)
 {
-    HWND map = FindOfProcess(main, "HTMap", except);
-    if (!map)
-        return nullptr;
     char caption[32] = "";
     for (DWORD waited = 0; waited < 10 * kWaitMs; waited += 100) {
         GetWindowTextA(map, caption, sizeof caption);
         // Filled; with the cursor over the picture the caption goes on to name a point.
         if (!strncmp(caption, "map 100%", 8) && (caption[8] == 0 || caption[8] == ' ')) {
             Sleep(300);
-            return map;
+            return true;
         }
         Sleep(100);
     }
-    return nullptr;
+    return false;
+}
+
+// The inspector's map window other than except, once it is filled, else nullptr.
+static HWND MapOpened(HWND main, HWND except)
+{
+    HWND map = FindOfProcess(main, "HTMap", except);
+    return map && Filled(map) ? map : nullptr;
 }
 
 // Locks the inspector on target by typing its handle into the store combo, then maps it with
@@ -300,7 +305,8 @@ static HWND MapAgain(HWND main, HWND first)
 // system's maximize button, 6-pixel borders, HTCAPTION in the top 40 rows, and a child of a
 // second thread from 4 pixels below the top over the caption band, so that it covers the whole
 // maximize button and leaves a 4-pixel top border. Mapped twice; the second map shows
-// the press view (three clicks on its legend), right of the first.
+// the press view (three clicks on its legend, its presses routed: the child's band hatched
+// and outlined), right of the first.
 static int PosePressMap()
 {
     HWND main = StartInspector();
@@ -327,6 +333,8 @@ static int PosePressMap()
         ClientToScreen(press, &legend);
         ClickAt(legend.x, legend.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     }
+    if (!Filled(press))
+        return 4;
     RECT r;
     GetWindowRect(own, &r);
     SetWindowPos(press, nullptr, r.right + 4, 270, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -4,7 +4,8 @@
 //   ht_target.exe --title T [--class C] [--wide] [--rect x y w h] [--style hex] [--exstyle hex]
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
 //                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
-//                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]]
+//                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]
+//                 [--child-slow ms]]
 //
 // The arguments are read from the wide command line, as UTF-8. --class names the window's class
 // (default "HtTarget"). --wide makes the class and the window Unicode (RegisterClassW,
@@ -27,7 +28,9 @@
 // do; --half-max is measured before. --child puts a child window (class "HtTargetChild") over
 // the client rectangle l t r b, answering code everywhere; with --child-thread a second thread
 // of this process makes it and takes its messages. "HtTargetHang" posted to the child stops
-// the child's thread for good.
+// the child's thread for good. --child-slow makes the child answer every WM_NCHITTEST after
+// that many milliseconds (slow, still handling its messages) and keep the count of those it
+// took in its window text ("asked N"), which another process reads without asking it.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -61,6 +64,8 @@ static bool g_hasChild, g_childThread;
 static RECT g_childRect;
 static int g_childCode;
 static bool g_wide;
+static DWORD g_childSlowMs;
+static long g_childAsked;
 
 // Tells whoever asked (an event named after this process, when there is one) that the
 // thread has stopped taking messages, then stops it for good.
@@ -78,6 +83,12 @@ static LRESULT CALLBACK ChildProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == g_hangMsg && g_hangMsg)
         HangForGood();
+    if (msg == WM_NCHITTEST && g_childSlowMs) {
+        char text[32];
+        wsprintfA(text, "asked %ld", ++g_childAsked);
+        SetWindowTextA(w, text);
+        Sleep(g_childSlowMs);
+    }
     if (msg == WM_NCHITTEST)
         return g_childCode;
     return DefWindowProcA(w, msg, wp, lp);
@@ -272,6 +283,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--area-delay") && i + 1 < argc) { g_areaDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
         else if (!strcmp(a, "--text-delay") && i + 1 < argc) { g_textDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
         else if (!strcmp(a, "--show-delay") && i + 1 < argc) { g_showDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
+        else if (!strcmp(a, "--child-slow") && i + 1 < argc) { g_childSlowMs = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");
     g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");

@@ -339,6 +339,64 @@ TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
     EXPECT_EQ(unanswered, 0) << which;
 }
 
+// A map asked without its presses shows none of them in the press view (not asked yet, and
+// no point counted as the window's own press), lists those probes in probing order, and takes
+// their presses later in any order: a coarse probe's press routed after a finer one's leaves
+// the finer block its own.
+TEST(HitMapModel, PressesRoutedLaterFillOnlyTheirOwnPoints)
+{
+    const int w = 5, h = 3;
+    HWND taker = (HWND)(UINT_PTR)0x4242;  // a handle only: nothing asks it
+    HitMapModel m;
+    m.Reset(w, h);
+    std::vector<MapProbe> asked;
+    ForEachMapPoint(w, h, [&](int x, int y, int step) {
+        MapProbe p{x, y, step, HTCAPTION, HTCLIENT, true};
+        p.pressPending = true;
+        m.Apply(p);
+        asked.push_back(p);
+        return true;
+    });
+    EXPECT_EQ(m.pendingPresses, w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            EXPECT_EQ(m.SlotAt(MAP_VIEW_PRESS, x, y), -1);
+            EXPECT_EQ(m.SlotAt(MAP_VIEW_OWN, x, y), MapCodeSlot(HTCAPTION));
+            EXPECT_EQ(m.OwnPressAt(x, y), NO_OWN_ANSWER);
+        }
+    std::vector<MapProbe> pending = m.PendingPressProbes();
+    ASSERT_EQ(pending.size(), asked.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        EXPECT_EQ(pending[i].x, asked[i].x);
+        EXPECT_EQ(pending[i].y, asked[i].y);
+        EXPECT_EQ(pending[i].step, asked[i].step);
+        EXPECT_EQ(pending[i].own, HTCAPTION);
+    }
+    // Finest first; the coarse probe at (0, 0), whose block once held every point, last. Only
+    // the points at even x and y in the top rows are taken, by the probes there.
+    for (size_t i = pending.size(); i-- > 0;) {
+        MapProbe p = pending[i];
+        p.pressPending = false;
+        if (p.x % 2 == 0 && p.y % 2 == 0 && p.y < 2) {
+            p.receiver = taker;
+            p.press = HTCLIENT;
+            p.pressAnswered = true;
+        }
+        m.ApplyPress(p);
+        m.ApplyPress(p);  // a second time changes nothing
+    }
+    EXPECT_EQ(m.pendingPresses, 0);
+    EXPECT_TRUE(m.PendingPressProbes().empty());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const bool taken = x % 2 == 0 && y % 2 == 0 && y < 2;
+            EXPECT_EQ(m.receivers[m.TakerAt(x, y)], taken ? taker : nullptr);
+            EXPECT_EQ(m.SlotAt(MAP_VIEW_PRESS, x, y), MapCodeSlot(taken ? HTCLIENT : HTCAPTION));
+            EXPECT_EQ(m.OwnPressAt(x, y), taken ? NO_OWN_ANSWER : HTCAPTION);
+        }
+}
+
 // One colour per named code, one for any other code, one for no answer: all different; the
 // names are the codes' own.
 TEST(HitMapPalette, DistinctColourPerCodeOtherAndNoAnswer)
@@ -443,6 +501,8 @@ TEST_F(HitMapTest, LegendClicksCycleDefaultDifferAndPressViews)
     for (MapView view : order) {
         SCOPED_TRACE(kMapViewNames[view]);
         ClickLegend(map);
+        // The press view routes the presses when first shown: no window covers this one.
+        EXPECT_TRUE(PumpUntil([&] { return !StatusOf(map).pressRouting; }, 60000));
         Flush();
         EXPECT_EQ(StatusOf(map).view, view);
         Expected e = ExpectedView(target, kFrameTable, view);
@@ -804,11 +864,34 @@ LRESULT CALLBACK WholeWindowClient(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 
 }  // namespace
 
+// Whether the capture shows, inside area, a legend swatch of the mark: a 12 x 12 black frame
+// around the mark's hatch, black on white.
+bool ShowsMarkSwatch(const Capture& shot, const RECT& area, int mark)
+{
+    const int size = 12;
+    for (int top = area.top; top + size <= area.bottom; ++top)
+        for (int left = area.left; left + size <= area.right; ++left) {
+            bool same = true;
+            for (int y = 0; same && y < size; ++y)
+                for (int x = 0; same && x < size; ++x) {
+                    const bool frame = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+                    same = shot.at(left + x, top + y) ==
+                           (frame || PressMarkCovers(mark, x, y) ? RGB(0, 0, 0) : RGB(0xFF, 0xFF, 0xFF));
+                }
+            if (same)
+                return true;
+        }
+    return false;
+}
+
 // The fault custom title bars meet: a window whose client area is the whole window, answering
 // HTMAXBUTTON over the system's maximize button and HTCAPTION in its top 40 rows, with a child
-// over those rows. The own view shows the caption; the press view shows the child's answers
-// there, its legend names the child as a receiver, and the maximize line and the snap layouts
-// sentence say 0%, covered by the child; the legend clicks come back to the own view.
+// over those rows. The own, default and differ views ask the child nothing; the press view,
+// first shown, asks it once at each point it covers ("press 0%" in the caption meanwhile) and
+// shows the child's answers there, hatched with the child's mark inside its outline, unlike
+// the window's own points of the same code below; its legend names the child as a receiver
+// beside the mark's swatch, and the maximize line and the snap layouts sentence say 0%,
+// covered by the child; the legend clicks come back to the own view.
 TEST_F(HitMapTest, PressViewNamesTheChildOverTheTitleBar)
 {
     const int w = 160, h = 100;
@@ -831,29 +914,66 @@ TEST_F(HitMapTest, PressViewNamesTheChildOverTheTitleBar)
     HWND child = CreateScripted(childDef);
     ASSERT_NE(child, nullptr);
     Flush();
+    const int childAsked = ScriptedMessageCount(child, WM_NCHITTEST);
 
     HWND map = OpenByPress(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitEnd(map));
     EXPECT_EQ(StatusOf(map).end, MAP_FINISHED);
+    EXPECT_EQ(StatusOf(map).pendingPresses, w * h);
     const int maxX = (max.left + max.right) / 2, maxY = (max.top + max.bottom) / 2;
     EXPECT_EQ(PrintClient(map).at(maxX, maxY), SlotColour(MapCodeSlot(HTMAXBUTTON)));
-    for (int click = 0; click < 3; ++click)
+    for (int click = 0; click < 2; ++click)
         ClickLegend(map);
     Flush();
+    EXPECT_EQ(StatusOf(map).view, MAP_VIEW_DIFFER);
+    EXPECT_EQ(ScriptedMessageCount(child, WM_NCHITTEST), childAsked);
+    ClickLegend(map);
     ASSERT_EQ(StatusOf(map).view, MAP_VIEW_PRESS);
+    EXPECT_EQ(WindowText(map), "map 100%, press 0%");
+    ASSERT_TRUE(PumpUntil([&] { return !StatusOf(map).pressRouting; }, 120000));
+    EXPECT_EQ(StatusOf(map).pendingPresses, 0);
+    EXPECT_EQ(ScriptedMessageCount(child, WM_NCHITTEST) - childAsked, w * 40);
+    EXPECT_EQ(WindowText(map), "map 100%");
+    Flush();
     Capture shot = PrintClient(map);
-    // The child's answer over the caption band (the buttons' outlines aside).
-    int wrong = 0;
+    // The child's answer over the caption band, hatched with the first mark, inside its outline
+    // (black, white inside it); the buttons' outlines aside.
+    const DWORD client = MapSlotPixel(MapCodeSlot(HTCLIENT));
+    auto shown = [&](int x, int y) {
+        const COLORREF c = shot.at(x, y);
+        return ((DWORD)GetRValue(c) << 16) | ((DWORD)GetGValue(c) << 8) | GetBValue(c);
+    };
+    int wrong = 0, cellsLikeOwn = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < w; ++x) {
             bool outlined = false;
             for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
                 outlined = outlined || (system.present[b] && PointInRect(system.rect[b], x, y));
-            wrong += !outlined && shot.at(x, y) != SlotColour(MapCodeSlot(HTCLIENT));
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == 39;
+            const bool inner = !edge && (x == 1 || y == 1 || x == w - 2 || y == 38);
+            const DWORD want = edge ? 0x000000 : inner ? 0xFFFFFF : PressMarkedPixel(client, 0, x, y);
+            wrong += !outlined && shown(x, y) != want;
         }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(shot.at(maxX, maxY), SlotColour(MapCodeSlot(HTCLIENT)));
+    EXPECT_EQ(shown(maxX, maxY), PressMarkedPixel(client, 0, maxX, maxY));
+    // Every 4 x 4 cell of the band holds a point unlike the window's own HTCLIENT points, which
+    // show their plain colour below it.
+    for (int top = 0; top + 4 <= 40; top += 4)
+        for (int left = 0; left + 4 <= w; left += 4) {
+            bool marked = false;
+            for (int y = top; y < top + 4; ++y)
+                for (int x = left; x < left + 4; ++x)
+                    marked = marked || shown(x, y) != client;
+            cellsLikeOwn += !marked;
+        }
+    EXPECT_EQ(cellsLikeOwn, 0);
+    int ownUnlike = 0;
+    for (int y = 40; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ownUnlike += shown(x, y) != client;
+    EXPECT_EQ(ownUnlike, 0);
+    EXPECT_TRUE(ShowsMarkSwatch(shot, LegendAreaOf(map), 0));
 
     std::vector<std::string> checks = HitMapCheckLines(map);
     char name[160];
@@ -863,7 +983,7 @@ TEST_F(HitMapTest, PressViewNamesTheChildOverTheTitleBar)
     EXPECT_TRUE(has("snap layouts: reachable on 0% of the maximize button" + covered));
     const int maxPoints = (max.right - max.left) * (max.bottom - max.top);
     char takes[200];
-    wsprintfA(takes, "  %s takes %d points [0, 0, %d, 40]: %d where the window answers HTCAPTION, %d HTMAXBUTTON", name,
+    wsprintfA(takes, "  %s (hatched /) takes %d points [0, 0, %d, 40]: %d where the window answers HTCAPTION, %d HTMAXBUTTON", name,
               w * 40, w, w * 40 - maxPoints, maxPoints);
     EXPECT_TRUE(has(takes)) << takes;
     ClickLegend(map);

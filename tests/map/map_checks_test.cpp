@@ -303,6 +303,9 @@ TEST(PressLegend, ReceiversAndCoveredButtonsNameTheChild)
     EXPECT_EQ(receivers[1].className, ClassOf(child));
     EXPECT_EQ(receivers[1].points, 160 * 30);
     EXPECT_EQ(RectText(receivers[1].bounds), "[100, 0, 260, 30]");
+    // The mapped window carries no mark; the first other window the first one.
+    EXPECT_EQ(receivers[0].mark, -1);
+    EXPECT_EQ(receivers[1].mark, 0);
     // Where the window answers: 160 x 4 HTTOP, 18 x 18 HTMAXBUTTON, the rest of rows 4..21 HTCAPTION.
     std::vector<std::pair<int, int>> takes;
     for (const CodeCount& c : receivers[1].takes)
@@ -310,8 +313,8 @@ TEST(PressLegend, ReceiversAndCoveredButtonsNameTheChild)
     EXPECT_EQ(takes, (std::vector<std::pair<int, int>>{{HTCAPTION, 160 * 18 - 324}, {HTMAXBUTTON, 324}, {HTTOP, 640}}));
     std::vector<std::string> lines = PressReceiverLines(receivers);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], "  " + Hex(child) + " " + ClassOf(child) + " takes 4800 points [100, 0, 260, 30]: 2556 where the "
-                        "window answers HTCAPTION, 324 HTMAXBUTTON, 640 border codes");
+    EXPECT_EQ(lines[2], "  " + Hex(child) + " " + ClassOf(child) + " (hatched /) takes 4800 points [100, 0, 260, 30]: 2556 "
+                        "where the window answers HTCAPTION, 324 HTMAXBUTTON, 640 border codes");
 
     const std::string covered = " (covered by " + Hex(child) + " " + ClassOf(child) + ")";
     std::vector<std::string> press = CaptionButtonLines(buttons, model, MAP_VIEW_PRESS);
@@ -533,6 +536,64 @@ TEST(MapExport, BitmapFileHoldsTheViewsColours)
     EXPECT_EQ(rows[0 * 5 + 4], MapSlotPixel(MapCodeSlot(HTRIGHT)));
 }
 
+// The press view marks the points other windows take: each window's hatch (black lines on
+// light colours, white on dark) inside its bounding outline (black, white inside it), the
+// first two windows with different marks; the mapped window's own points of the same codes
+// keep their plain colours, and the own view shows no mark. The file holds what PixelAt and
+// the outline painter give, so the window and the file show one picture.
+TEST(MapExport, PressViewMarksThePointsOtherWindowsTake)
+{
+    const int w = 40, h = 30;
+    HWND first = (HWND)(UINT_PTR)0x1110, second = (HWND)(UINT_PTR)0x2220;  // handles only
+    const RECT firstArea = {10, 0, 30, 12}, secondArea = {0, 20, 8, 30};
+    HitMapModel model;
+    model.Reset(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            MapProbe p{x, y, 1, y < 4 ? HTCAPTION : HTCLIENT, HTNOWHERE, true};
+            if (PointInRect(firstArea, x, y)) {
+                p.receiver = first;
+                p.press = HTCLIENT;
+            } else if (PointInRect(secondArea, x, y)) {
+                p.receiver = second;
+                p.press = HTCAPTION;
+            }
+            p.pressAnswered = true;
+            model.Apply(p);
+        }
+    const DWORD white = MapSlotPixel(MapCodeSlot(HTCLIENT)), caption = MapSlotPixel(MapCodeSlot(HTCAPTION));
+    int bmpW = 0, bmpH = 0;
+    std::vector<unsigned char> file = MapBitmapFile(model, MAP_VIEW_PRESS);
+    std::vector<DWORD> bmp = BitmapFilePixels(std::string(file.begin(), file.end()), &bmpW, &bmpH);
+    ASSERT_EQ(bmp.size(), (size_t)w * h);
+    auto outline = [](const RECT& r, int x, int y) {
+        if (!PointInRect(r, x, y))
+            return -1;
+        if (x == r.left || y == r.top || x == r.right - 1 || y == r.bottom - 1)
+            return 0;
+        return x == r.left + 1 || y == r.top + 1 || x == r.right - 2 || y == r.bottom - 2 ? 1 : -1;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const DWORD own = y < 4 ? caption : white;
+            DWORD want = own;
+            if (PointInRect(firstArea, x, y))
+                want = (x + y) % 4 == 0 ? 0x000000 : white;  // "/" on a light colour
+            else if (PointInRect(secondArea, x, y))
+                want = (x - y + 64) % 4 == 0 ? 0xFFFFFF : caption;  // "\\" on a dark one
+            EXPECT_EQ(model.PixelAt(MAP_VIEW_PRESS, x, y), want);
+            EXPECT_EQ(model.PixelAt(MAP_VIEW_OWN, x, y), own);
+            const int line = std::max(outline(firstArea, x, y), outline(secondArea, x, y));
+            EXPECT_EQ(bmp[(size_t)y * w + x], line == 0 ? 0x000000 : line == 1 ? 0xFFFFFF : want);
+        }
+    std::vector<PressReceiver> receivers = PressReceivers(model, nullptr);
+    ASSERT_EQ(receivers.size(), 3u);
+    EXPECT_EQ(receivers[1].mark, 0);
+    EXPECT_EQ(receivers[2].mark, 1);
+    EXPECT_STREQ(kPressMarks[receivers[2].mark].name, "\\");
+}
+
 // The PNG holds the BMP's pixels exactly, read back through WIC, in every view and with points
 // not asked yet (the checker).
 TEST(MapExport, PngDecodesToTheBitmapsPixels)
@@ -713,11 +774,12 @@ TEST(MapJson, PressViewNamesTheChildThatTakesThePresses)
     const Json receivers = Json::parse(
         "[{\"handle\": \"" + Hex(named.w) + "\", \"class\": " + Json(kNamedClass).dump() +
         ", \"points\": 10800, \"rect\": [0, 0, 260, 60], \"takes\": ["
-        "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 1800}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 400}]},"
+        "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 1800}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 400}], "
+        "\"mark\": null},"
         " {\"handle\": \"" + Hex(child) + "\", \"class\": \"" + ClassOf(child) +
         "\", \"points\": 4800, \"rect\": [100, 0, 260, 30], \"takes\": ["
         "{\"code\": 2, \"name\": \"HTCAPTION\", \"points\": 2556}, {\"code\": 9, \"name\": \"HTMAXBUTTON\", "
-        "\"points\": 324}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 640}]}]");
+        "\"points\": 324}, {\"code\": 12, \"name\": \"HTTOP\", \"points\": 640}], \"mark\": \"/\"}]");
     EXPECT_EQ(doc["receivers"], receivers);
 
     const Json& maximize = doc["caption_buttons"][CAPTION_MAXIMIZE];

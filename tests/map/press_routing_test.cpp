@@ -2,12 +2,15 @@
 // window is its client area) with child windows over it, compared point by point with
 // WindowFromPoint called from the windows' own thread; hidden, disabled, layered and
 // transparent children, window regions, nested children and siblings, HTTRANSPARENT in the
-// same thread and in another one; the routing of a tree read by hand.
+// same thread and in another one; a child reaching into a standard window's frame; a child
+// that answers too late; the routing of a tree read by hand.
 #include "support/support.h"
 #include "map/hit_map.h"
 #include "map/map_askers.h"
 #include "map/press_routing.h"
 #include "win/geometry.h"
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -66,12 +69,12 @@ HWND MakeTitleBar()
 }
 
 // The whole map of the window with presses routed, asked as the map window asks it.
-HitMapModel PressMap(HWND root)
+HitMapModel PressMap(HWND root, int askers = 1)
 {
     RECT r;
     GetWindowRect(root, &r);
     ProbeChannel channel;
-    EXPECT_EQ(RunMapProbes(channel, root, r, 1), MAP_FINISHED);
+    EXPECT_EQ(RunMapProbes(channel, root, r, askers), MAP_FINISHED);
     HitMapModel model;
     model.Reset(r.right - r.left, r.bottom - r.top);
     for (const MapProbe& p : channel.ready)
@@ -109,6 +112,50 @@ std::string FirstDifference(const HitMapModel& m, HWND root)
         }
     return "";
 }
+
+// A child window made by a thread of its own, which takes its messages (the map's questions)
+// until the object ends; then it runs last() and destroys the child. The child's creation and
+// destruction tell the parent's thread (WM_PARENTNOTIFY), which is pumped meanwhile.
+class ChildOfAnotherThread {
+public:
+    ChildOfAnotherThread(const std::function<HWND()>& make, const std::function<void()>& last = {})
+        : made_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          ended_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = std::thread([this, make, last] {
+            child_ = make();
+            SetEvent(made_);
+            while (child_ && MsgWaitForMultipleObjects(1, &done_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+            }
+            if (child_ && last)
+                last();
+            if (child_)
+                DestroyWindow(child_);
+            SetEvent(ended_);
+        });
+        PumpUntil([&] { return WaitForSingleObject(made_, 0) == WAIT_OBJECT_0; }, 5000);
+    }
+    ~ChildOfAnotherThread()
+    {
+        SetEvent(done_);
+        PumpUntil([&] { return WaitForSingleObject(ended_, 0) == WAIT_OBJECT_0; }, 5000);
+        thread_.join();
+        CloseHandle(made_);
+        CloseHandle(done_);
+        CloseHandle(ended_);
+    }
+    ChildOfAnotherThread(const ChildOfAnotherThread&) = delete;
+    ChildOfAnotherThread& operator=(const ChildOfAnotherThread&) = delete;
+    HWND window() const { return child_; }
+
+private:
+    HANDLE made_, done_, ended_;
+    HWND child_ = nullptr;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -175,47 +222,25 @@ TEST(PressRouting, TransparentChildOfAnotherThreadKeepsThePress)
 {
     HWND root = MakeTitleBar();
     ASSERT_NE(root, nullptr);
-    HANDLE made = CreateEventA(nullptr, TRUE, FALSE, nullptr), done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HWND child = nullptr, fromChildThread = nullptr;
     POINT centre = {kX + 30, kY + 10};
-    std::thread owner([&] {
-        child = MakeChild(root, ChildDef{{10, 0, 50, 20}, HTTRANSPARENT});
-        SetEvent(made);
-        if (!child) {
-            SetEvent(ended);
-            return;
-        }
+    {
         // Answers the map's questions until the case is done; then asks the system itself.
-        while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
+        ChildOfAnotherThread owner([&] { return MakeChild(root, ChildDef{{10, 0, 50, 20}, HTTRANSPARENT}); },
+                                   [&] { fromChildThread = WindowFromPoint(centre); });
+        child = owner.window();
+        EXPECT_NE(child, nullptr);
+        if (child && WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2})) {
+            HitMapModel m = PressMap(root);
+            int kept = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 10; x < 50; ++x)
+                    kept += ReceiverAt(m, root, x, y) == child && PressCodeAt(m, x, y) == HTTRANSPARENT;
+            EXPECT_EQ(kept, 40 * 20);
+            EXPECT_EQ(ReceiverAt(m, root, 60, 10), root);
+            EXPECT_EQ(PressCodeAt(m, 60, 10), HTMAXBUTTON);
         }
-        fromChildThread = WindowFromPoint(centre);
-        DestroyWindow(child);
-        SetEvent(ended);
-    });
-    // The child's creation tells this thread (WM_PARENTNOTIFY): pumped meanwhile.
-    PumpUntil([&] { return WaitForSingleObject(made, 0) == WAIT_OBJECT_0; }, 5000);
-    EXPECT_NE(child, nullptr);
-    if (child && WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2})) {
-        HitMapModel m = PressMap(root);
-        int kept = 0;
-        for (int y = 0; y < 20; ++y)
-            for (int x = 10; x < 50; ++x)
-                kept += ReceiverAt(m, root, x, y) == child && PressCodeAt(m, x, y) == HTTRANSPARENT;
-        EXPECT_EQ(kept, 40 * 20);
-        EXPECT_EQ(ReceiverAt(m, root, 60, 10), root);
-        EXPECT_EQ(PressCodeAt(m, 60, 10), HTMAXBUTTON);
     }
-    SetEvent(done);
-    // The child's destruction tells this thread too.
-    PumpUntil([&] { return WaitForSingleObject(ended, 0) == WAIT_OBJECT_0; }, 5000);
-    owner.join();
-    CloseHandle(made);
-    CloseHandle(done);
-    CloseHandle(ended);
     DestroyWindow(root);
     if (RunningOnWine())
         GTEST_SKIP() << WineDifference::kTransparentAcrossThreads;
@@ -302,5 +327,116 @@ TEST(PressRouting, RouterFollowsChildrenThatComeMoveAndGo)
     // Gone before the tree is read again: routed on a fresh tree at once.
     DestroyWindow(child);
     EXPECT_EQ(router.Route(POINT{kX + 55, kY + 30}, HTCLIENT, true).receiver, nullptr);
+    DestroyWindow(root);
+}
+
+// A child that reaches past its parent's client area into the frame and the caption of a
+// standard window: the system clips children to their parent's client area, so the parent
+// takes the points there with its own answers, and the child only those inside the client.
+TEST(PressRouting, ChildReachingIntoAStandardFrameLeavesItToTheParent)
+{
+    ScriptedWindowDef def;
+    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    def.x = kX;
+    def.y = kY;
+    def.width = 96;
+    def.height = 64;
+    HWND root = CreateScripted(def);
+    ASSERT_NE(root, nullptr);
+    RECT window, client;
+    GetWindowRect(root, &window);
+    GetClientRect(root, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(root, &origin);
+    // From the window's top-left corner (client coordinates, negative) to the client's middle.
+    const RECT over = {window.left - origin.x, window.top - origin.y, client.right / 2, client.bottom / 2};
+    HWND child = MakeChild(root, ChildDef{over, HTCLIENT});
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(WaitWindowAt(root, POINT{window.right - 2, window.bottom - 2}));
+    Flush();
+    HitMapModel m = PressMap(root);
+    EXPECT_EQ(FirstDifference(m, root), "");
+    RECT childRect, clientRect = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    GetWindowRect(child, &childRect);
+    int inFrame = 0, inClient = 0;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            const POINT p = {window.left + x, window.top + y};
+            if (!PointInRect(childRect, p.x, p.y))
+                continue;
+            const bool inside = PointInRect(clientRect, p.x, p.y);
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_EQ(ReceiverAt(m, root, x, y), inside ? child : root);
+            EXPECT_EQ(PressCodeAt(m, x, y), inside ? HTCLIENT : (int)DefWindowProcA(root, WM_NCHITTEST, 0, PackPoint(p)));
+            ++(inside ? inClient : inFrame);
+        }
+    EXPECT_GT(inFrame, 0);
+    EXPECT_EQ(inClient, (client.right / 2) * (client.bottom / 2));
+    DestroyWindow(root);
+}
+
+namespace {
+
+// How many WM_NCHITTEST a slow child has taken; it answers each one this long after it came,
+// past the map's bound, while it goes on handling its messages.
+std::atomic<int> g_slowAsked{0};
+const DWORD kSlowAnswerMs = MAP_ASK_TIMEOUT_MS + 100;
+
+LRESULT CALLBACK SlowChildProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_NCHITTEST)
+        return DefWindowProcA(w, msg, wp, lp);
+    ++g_slowAsked;
+    Sleep(kSlowAnswerMs);  // the slow answer itself
+    return HTCLIENT;
+}
+
+}  // namespace
+
+// A covering child of another thread that keeps handling its messages but answers each
+// WM_NCHITTEST after the map's 300 ms bound: slow, not hung by the system's measure, so
+// SMTO_ABORTIFHUNG does not cut the waits short. After two bounds without an answer the map
+// asks it no more: its points show no answer, and the map ends having asked it a few times
+// (at most three questions per asker in flight), not once at each of its 1200 points, which
+// would take it minutes to answer.
+TEST(PressRouting, SlowChildIsAskedNoMoreAfterTwoBounds)
+{
+    HWND root = MakeTitleBar();
+    ASSERT_NE(root, nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = SlowChildProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PressRoutingSlowChild";
+    RegisterClassA(&wc);
+    g_slowAsked = 0;
+    {
+        ChildOfAnotherThread owner([&] {
+            return CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 0, 60, 20, root, nullptr,
+                                   wc.hInstance, nullptr);
+        });
+        HWND child = owner.window();
+        EXPECT_NE(child, nullptr);
+        if (child && WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2})) {
+            HitMapModel m = PressMap(root, MAP_ASKERS);
+            int unanswered = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 10; x < 70; ++x)
+                    unanswered += ReceiverAt(m, root, x, y) == child && !m.pressAnswered[(size_t)y * m.width + x];
+            EXPECT_EQ(unanswered, 60 * 20);
+            EXPECT_EQ(ReceiverAt(m, root, 40, 30), root);
+            // The questions given up stay in the child's queue: it takes them all, then no more come.
+            int last = -1;
+            DWORD still = GetTickCount();
+            PumpUntil([&] {
+                if (g_slowAsked != last) {
+                    last = g_slowAsked;
+                    still = GetTickCount();
+                }
+                return GetTickCount() - still > 3 * kSlowAnswerMs;
+            }, 30000);
+            EXPECT_GE(g_slowAsked.load(), 1);
+            EXPECT_LE(g_slowAsked.load(), 3 * MAP_ASKERS);
+        }
+    }
     DestroyWindow(root);
 }
