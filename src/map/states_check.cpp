@@ -314,12 +314,17 @@ void AddMaximizedLines(const MaximizedState& m, std::vector<std::string>* lines)
         line += kDash + std::string(text);
     }
     lines->push_back(line);
-    line = std::string("  the screen's ") + (m.rtl ? "top-left" : "top-right") + " pixel answers " +
-           (m.cornerCode == NO_OWN_ANSWER ? "(no answer)" : CodeName(m.cornerCode));
-    if (m.cornerCode != HTCLOSE && SizingCode(m.cornerCode))
-        line += ": a press there does nothing, a maximized window is not sized";
-    else if (m.cornerCode != HTCLOSE)
-        line += ": a press there does not close the window";
+    line = std::string("  the screen's ") + (m.rtl ? "top-left" : "top-right") + " pixel ";
+    if (!PointInRect(m.rect, m.corner.x, m.corner.y))
+        line += "lies outside the maximized window";  // kept smaller than the work area
+    else if (m.cornerCode == HTCLOSE)
+        line += "answers HTCLOSE";
+    else if (m.cornerCode == NO_OWN_ANSWER)
+        line += "answers (no answer)";
+    else if (SizingCode(m.cornerCode))
+        line += "answers " + CodeName(m.cornerCode) + ": a press there does nothing, a maximized window is not sized";
+    else
+        line += "answers " + CodeName(m.cornerCode) + ": a press there does not close the window";
     lines->push_back(line);
     wsprintfA(text, "  the screen's top row over the window: %d points, %d answer the caption or a caption button, %d a sizing code",
               m.topRowPoints, m.topRowCaption, m.topRowSizing);

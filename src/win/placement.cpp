@@ -62,8 +62,10 @@ PlacementHolder::PlacementHolder(HWND w) : wnd_(w)
 
 PlacementHolder::~PlacementHolder()
 {
-    if (changed_ && !restored_)
+    if (changed_ && !restored_) {
         IssueRestore();
+        IssueShowState();
+    }
 }
 
 bool PlacementHolder::ShowNormal(DWORD waitMs)
@@ -77,11 +79,14 @@ bool PlacementHolder::ShowNormal(DWORD waitMs)
     RECT last = start;
     // The style changes before the move that goes with it: normal, and at the normal rectangle
     // the placement gave, or moved off the start and settled there (a window that adjusts it).
+    // Wine 8 gives another process's maximized window its current rectangle as the normal one:
+    // a normal rectangle equal to the start is not taken for where the window goes.
+    const bool normalKnown = !SameRect(before_.rect, start);
     bool there = WaitForPlacement([&] {
         RECT r;
         GetWindowRect(wnd_, &r);
         bool settled = ShowStateOf(wnd_) == PLACEMENT_NORMAL &&
-                       (SameRect(r, before_.rect) || (!SameRect(r, start) && SameRect(r, last)));
+                       ((normalKnown && SameRect(r, before_.rect)) || (!SameRect(r, start) && SameRect(r, last)));
         last = r;
         return settled;
     }, waitMs);
@@ -123,7 +128,8 @@ bool PlacementHolder::Maximize(DWORD waitMs)
 }
 
 // Queued in order, so that a window that takes them later takes them as one way back: out of
-// the maximized or minimized state, to its normal rectangle, into the state it started in.
+// the maximized or minimized state, to its normal rectangle, then (IssueShowState) into the
+// state it started in.
 void PlacementHolder::IssueRestore()
 {
     restored_ = true;
@@ -132,6 +138,10 @@ void PlacementHolder::IssueRestore()
     const RECT& r = before_.rect;
     SetWindowPos(wnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+}
+
+void PlacementHolder::IssueShowState()
+{
     if (before_.show == PLACEMENT_MAXIMIZED)
         ShowWindowAsync(wnd_, SW_MAXIMIZE);
     else if (before_.show == PLACEMENT_MINIMIZED)
@@ -151,10 +161,25 @@ bool PlacementHolder::AtRecordedPlace() const
     return GetWindowRect(wnd_, &r) && SameRect(r, before_.rect);
 }
 
+// In two steps, each waited for: the normal rectangle, then the state it started in. The
+// normal rectangle of a maximized window is not read back (Wine 8 reads another process's
+// maximized window as its current rectangle), so it is seen on the way.
 bool PlacementHolder::Restore(DWORD waitMs)
 {
-    if (!restored_ && changed_)
-        IssueRestore();
-    restored_ = true;
-    return WaitForPlacement([&] { return AtRecordedPlace(); }, waitMs);
+    if (restored_ || !changed_) {
+        restored_ = true;
+        return WaitForPlacement([&] { return AtRecordedPlace(); }, waitMs);
+    }
+    const DWORD start = GetTickCount();
+    IssueRestore();
+    bool normal = WaitForPlacement([&] {
+        RECT r;
+        return ShowStateOf(wnd_) == PLACEMENT_NORMAL && GetWindowRect(wnd_, &r) && SameRect(r, before_.rect);
+    }, waitMs);
+    // Queued after the rest, so that a window that did not follow takes it in order later.
+    IssueShowState();
+    if (!normal)
+        return false;
+    DWORD spent = GetTickCount() - start;
+    return WaitForPlacement([&] { return ShowStateOf(wnd_) == before_.show; }, spent < waitMs ? waitMs - spent : 0);
 }

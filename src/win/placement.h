@@ -53,6 +53,7 @@ public:
 
 private:
     void IssueRestore();
+    void IssueShowState();
     HWND wnd_;
     Placement before_;
     bool changed_ = false;   // something was asked of the window since the record
