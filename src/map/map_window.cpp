@@ -3,11 +3,13 @@
 // the window takes and paints on a timer.
 #include "map/map_window.h"
 #include "map/map_export.h"
+#include "map/map_findings.h"
 #include "win/clipboard.h"
 #include "model/state.h"
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/geometry.h"
+#include <thread>
 
 const char* const kMapClass = "HTMap";
 
@@ -16,6 +18,7 @@ namespace {
 const DWORD kMapStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 const DWORD kMapExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
 const UINT WM_MAP_PROBES = WM_APP + 1;  // the worker ended
+const UINT WM_MAP_STATES = WM_APP + 2;  // the states check ended
 const UINT_PTR LEGEND_TIMER = 1;
 const UINT_PTR PROBES_TIMER = 2;
 // Queued answers are painted at about the pace of a screen's refresh.
@@ -27,6 +30,15 @@ const int kRowHeight = 16;
 const int kLegendMinWidth = 340;
 // Rows kept free under the map when a large window's map is cut to the screen.
 const int kLegendReserveRows = 10;
+
+// One run of the states check, shared by its worker and the map window: whichever lets go
+// last frees it (a map window closed meanwhile stops the check, which still restores).
+struct StatesJob {
+    ProbeChannel asking;
+    HitMapModel stood;
+    bool haveStood = false;
+    StatesFindings findings;
+};
 
 struct MapState {
     HWND target;
@@ -44,8 +56,15 @@ struct MapState {
     // The caption buttons, once the worker has read them; drawn as outlines over the map.
     bool buttonsKnown = false;
     CaptionButtons buttons;
-    // What the map says about the caption buttons and the resize borders, under the codes.
+    // What the map says about the caption buttons and the resize borders (and the states
+    // check, once it ran), computed once; its lines under the codes.
+    MapFindings findings;
     std::vector<std::string> checks;
+    // The states check on its own worker (the map window keeps pumping); the band's picture
+    // once it ran, and whether the map area shows it instead of the map.
+    std::shared_ptr<StatesJob> states;
+    ScopedBitmap bandPicture;
+    bool bandShown = false;
     int checksWidth = 0;  // the widest check line, in pixels
 };
 
@@ -151,8 +170,13 @@ int TextWidth(HDC dc, const std::string& text)
 // views); the press view's say what a press meets, and who takes it.
 void RefreshChecks(MapState& s)
 {
-    s.checks = MapCheckLines(s.buttonsKnown ? &s.buttons : nullptr, s.model,
-                             (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
+    MapFindings gathered = GatherMapFindings(s.buttonsKnown ? &s.buttons : nullptr, s.model,
+                                             (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
+    // The states check's results stay until it runs again.
+    gathered.statesChecked = s.findings.statesChecked;
+    gathered.states = std::move(s.findings.states);
+    s.findings = std::move(gathered);
+    s.checks = MapFindingLines(s.findings);
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
     s.checksWidth = 0;
@@ -220,6 +244,58 @@ void PaintLegendRow(HDC dc, int top, const LegendRow& row)
     SetTextAlign(dc, TA_LEFT);
     n = wsprintfA(text, "[%d, %d, %d, %d]", row.bounds.left, row.bounds.top, row.bounds.right, row.bounds.bottom);
     TextOutA(dc, 188, top + 1, text, n);
+}
+
+// ---- the states check's view ----
+
+const char kBandViewName[] = "maximized: the top band at 1:1, work area dashed, corner boxed";
+// The keys the legend's first line names: the check, and the band shown in the map's place.
+const WPARAM kStatesKey = 'S', kBandKey = 'M';
+
+const char* StatesKeysText(const MapState& s)
+{
+    if (s.states)
+        return "states check running, Esc: stop";
+    return s.findings.statesChecked ? "S: states check; M: maximized band" : "S: states check";
+}
+
+// The check lines are UTF-8 (the states lines' dashes): drawn as wide text.
+void PaintUtf8Line(HDC dc, int x, int y, const std::string& line)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, line.data(), (int)line.size(), nullptr, 0);
+    std::wstring wide(n > 0 ? n : 0, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, line.data(), (int)line.size(), &wide[0], n);
+    TextOutW(dc, x, y, wide.c_str(), (int)wide.size());
+}
+
+// The band's left column shown: the right end where the map area is narrower than the band
+// (the close button and the corner sit there), the left end for a right-to-left window.
+int BandOffset(const MapState& s)
+{
+    const MaximizedState& m = s.findings.states.maximized;
+    int spare = m.band.width - s.shownWidth;
+    return spare > 0 && !m.rtl ? spare : 0;
+}
+
+// The band at 1:1, the work area's edges dashed over it, the corner pixel boxed in red.
+void PaintBand(HDC dc, const MapState& s)
+{
+    const MaximizedState& m = s.findings.states.maximized;
+    const int offset = BandOffset(s);
+    if (s.bandPicture) {
+        ScopedMemDC mem(dc);
+        ScopedSelect picture(mem, s.bandPicture);
+        BitBlt(dc, 0, 0, s.shownWidth, s.shownHeight, mem, offset, 0, SRCCOPY);
+    }
+    const RECT shown = {0, 0, s.shownWidth, s.shownHeight};
+    RECT work = m.work;
+    OffsetRect(&work, -m.rect.left - offset, -m.rect.top);
+    PaintCaptionOutline(dc, work, shown);
+    const int cx = m.corner.x - m.rect.left - offset, cy = m.corner.y - m.rect.top;
+    RECT box = {cx - 3, cy - 3, cx + 4, cy + 4};
+    ScopedBrush red(CreateSolidBrush(RGB(0xE0, 0x00, 0x00)));
+    FrameRect(dc, &box, red);
 }
 
 }  // namespace
@@ -302,6 +378,9 @@ void StopHitMap(HWND map)
     MapState* s = StateOf(map);
     if (s && s->channel)
         s->channel->stop = true;
+    // The check stops between questions and gives the placement back.
+    if (s && s->states)
+        s->states->asking.stop = true;
 }
 
 // A packed DIB: the header, then bottom-up rows of 32-bit pixels.
@@ -352,13 +431,15 @@ void PaintHitMap(HWND map, HDC dc)
         return;
     RECT client;
     GetClientRect(map, &client);
-    if (s->picture) {
+    if (s->bandShown) {
+        PaintBand(dc, *s);
+    } else if (s->picture) {
         ScopedMemDC mem(dc);
         ScopedSelect picture(mem, s->picture);
         BitBlt(dc, 0, 0, s->shownWidth, s->shownHeight, mem, 0, 0, SRCCOPY);
     }
     const RECT shown = {0, 0, s->shownWidth, s->shownHeight};
-    for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
+    for (int b = 0; s->buttonsKnown && !s->bandShown && b < CAPTION_BUTTON_COUNT; ++b)
         if (s->buttons.present[b])
             PaintCaptionOutline(dc, s->buttons.rect[b], shown);
     // Beside a narrow map and under it: plain white.
@@ -369,8 +450,9 @@ void PaintHitMap(HWND map, HDC dc)
     ScopedSelect font(dc, LegendFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    char heading[96];
-    int n = wsprintfA(heading, "%s    (click: next view)", kMapViewNames[s->view]);
+    char heading[160];
+    int n = wsprintfA(heading, "%s    (click: next view; %s)", s->bandShown ? kBandViewName : kMapViewNames[s->view],
+                      StatesKeysText(*s));
     TextOutA(dc, 4, s->shownHeight + 2, heading, n);
     int top = s->shownHeight + kRowHeight + 2;
     for (const LegendRow& row : s->legend) {
@@ -378,9 +460,101 @@ void PaintHitMap(HWND map, HDC dc)
         top += kRowHeight;
     }
     for (const std::string& line : s->checks) {
-        TextOutA(dc, 4, top + 1, line.c_str(), (int)line.size());
+        PaintUtf8Line(dc, 4, top + 1, line);
         top += kRowHeight;
     }
+}
+
+// ---- the states check ----
+
+static void FitToWork(MapState& s, const RECT& work);
+
+static void RunStatesJob(std::shared_ptr<StatesJob> job, HWND target, HWND map)
+{
+    job->findings = RunStatesCheck(target, job->haveStood ? &job->stood : nullptr, job->asking);
+    PostMessageA(map, WM_MAP_STATES, 0, 0);
+}
+
+bool CheckHitMapStates(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || s->states || !IsWindow(s->target)) {
+        SoundBeep();
+        return false;
+    }
+    auto job = std::make_shared<StatesJob>();
+    // A complete map of the window where it stands spares the check its first map.
+    if (s->end == MAP_FINISHED) {
+        job->stood = s->model;
+        job->haveStood = true;
+    }
+    s->states = job;
+    ShowMaximizedBand(map, false);
+    InvalidateRect(map, nullptr, FALSE);
+    std::thread(RunStatesJob, job, s->target, map).detach();
+    return true;
+}
+
+bool HitMapStatesRunning(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s && s->states;
+}
+
+bool HitMapShowsBand(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s && s->bandShown;
+}
+
+bool ShowMaximizedBand(HWND map, bool show)
+{
+    MapState* s = StateOf(map);
+    if (!s)
+        return false;
+    const HitMapModel& band = s->findings.states.maximized.band;
+    if (show && !band.Total())
+        return false;
+    if (show == s->bandShown)
+        return true;
+    s->bandShown = show;
+    RECT r;
+    GetWindowRect(map, &r);
+    FitToWork(*s, WorkAreaNear(r));
+    if (show) {
+        SIZE frame = FrameSizeFor(SIZE{0, 0});
+        RECT work = WorkAreaNear(r);
+        int room = (work.right - work.left) - frame.cx;
+        s->shownWidth = band.width < room ? band.width : room;
+        s->shownHeight = band.height < s->shownHeight ? band.height : s->shownHeight;
+    }
+    RefreshLegend(map, *s);
+    InvalidateRect(map, nullptr, FALSE);
+    return true;
+}
+
+// The check ended: its results join the findings, the band gets its picture.
+static LRESULT MapWindow_OnStatesChecked(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || !s->states)
+        return 0;
+    s->findings.states = s->states->findings;
+    s->findings.statesChecked = true;
+    s->states.reset();
+    const HitMapModel& band = s->findings.states.maximized.band;
+    s->bandPicture.reset();
+    if (band.Total()) {
+        std::vector<unsigned char> file = MapBitmapFile(band, MAP_VIEW_OWN);
+        const BITMAPFILEHEADER* header = (const BITMAPFILEHEADER*)file.data();
+        const BITMAPINFO* info = (const BITMAPINFO*)(file.data() + sizeof *header);
+        ScopedDC screen = ScopedDC::Client(nullptr);
+        s->bandPicture.reset(CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, file.data() + header->bfOffBits, info,
+                                            DIB_RGB_COLORS));
+    }
+    RefreshLegend(map, *s);
+    InvalidateRect(map, nullptr, FALSE);
+    return 0;
 }
 
 // ---- the window procedure's handlers ----
@@ -498,6 +672,10 @@ static LRESULT MapWindow_OnKeyDown(HWND map, WPARAM wp, LPARAM lp)
         StopHitMap(map);
     else if (wp == 'C' && GetKeyState(VK_CONTROL) < 0)
         CopyHitMap(map);
+    else if (wp == kStatesKey)
+        CheckHitMapStates(map);
+    else if (wp == kBandKey)
+        ShowMaximizedBand(map, !HitMapShowsBand(map));
     else
         return DefWindowProcA(map, WM_KEYDOWN, wp, lp);
     return 0;
@@ -527,6 +705,8 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
         return MapWindow_OnNcCreate(map, wp, lp);
     case WM_MAP_PROBES:
         return MapWindow_OnProbes(map);
+    case WM_MAP_STATES:
+        return MapWindow_OnStatesChecked(map);
     case WM_TIMER:
         return MapWindow_OnTimer(map, wp);
     case WM_PAINT:

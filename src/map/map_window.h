@@ -9,10 +9,12 @@
 // In the window: a left click on the legend shows the next view (own answer, default answer,
 // where they differ, where a press goes); a right click on the map or Ctrl+C copies it (bitmap and legend text);
 // a right click on the legend or the close box closes it; Esc stops the asking and keeps what
-// was asked. The caption shows how much is asked ("map 37%").
+// was asked. The caption shows how much is asked ("map 37%"). S runs the states check on the
+// mapped window (Esc stops it), M shows the maximized band it asked.
 #pragma once
 #include <windows.h>
 #include "map/map_askers.h"
+#include "map/map_findings.h"
 
 extern const char* const kMapClass;  // "HTMap"
 
@@ -46,8 +48,20 @@ std::vector<std::string> HitMapCheckLines(HWND map);
 RECT MapAreaOf(HWND map);
 RECT LegendAreaOf(HWND map);
 
-// Esc: no more questions; what was asked stays.
+// Esc: no more questions; what was asked stays. A states check running stops between two
+// questions and gives the window's placement back.
 void StopHitMap(HWND map);
+
+// S: the states check on the mapped window (win/placement moves it and puts it back), on a
+// worker, so that the map window goes on painting; its lines join the legend when it ends.
+// False (one beep) while one runs or once the window has gone.
+bool CheckHitMapStates(HWND map);
+bool HitMapStatesRunning(HWND map);
+// M: the map area shows the maximized window's top band at 1:1 instead of the map (the right
+// end where the area is narrower), the work area's edges dashed and the corner pixel boxed.
+// False when there is no band (the check has not run, or found none).
+bool ShowMaximizedBand(HWND map, bool show);
+bool HitMapShowsBand(HWND map);
 // The map's bitmap (CF_DIB, the whole window at 1:1) and its legend (CF_TEXT) in one clipboard
 // transaction; one beep when both are there.
 bool CopyHitMap(HWND map);
