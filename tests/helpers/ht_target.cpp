@@ -5,7 +5,7 @@
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
 //                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
 //                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]]
-//                 [--titlebar B [--caption R] [--sound-maximized]] [--loword] [--maximized]
+//                 [--titlebar B [--caption R] [--sound-maximized]] [--loword]
 //                 [--hang-on-max-size ms] [--max-size w h]
 //
 // Areas are in window coordinates (relative to the window's top-left corner); elsewhere the
@@ -35,10 +35,9 @@
 // the screen. With --sound-maximized a maximized window insets its client area to the work
 // area (WM_NCCALCSIZE), draws the title bar from the work area's edges, answers no sizing code
 // and HTNOWHERE off the work area. --loword reads the point with LOWORD/HIWORD (unsigned),
-// and answers HTNOWHERE where that point lies outside the window. --maximized starts the window
-// maximized; --max-size makes a maximized window that large (WM_GETMINMAXINFO), at the
-// position the system gives. --hang-on-max-size stops the thread that long in its first WM_SIZE that reports
-// a maximized window.
+// and answers HTNOWHERE where that point lies outside the window. --max-size makes a maximized
+// window that large (WM_GETMINMAXINFO), at the position the system gives. --hang-on-max-size
+// stops the thread that long in its first WM_SIZE that reports a maximized window.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -284,7 +283,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     int x = 400, y = 300, wdt = 200, hgt = 150;
     DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle = 0;
     DWORD life = 120000;
-    bool menu = false, customFrame = false, maximized = false;
+    bool menu = false, customFrame = false;
     for (int i = 1; i < __argc; ++i) {
         const char* a = __argv[i];
         auto num = [&](int k) { return (int)strtol(__argv[i + k], nullptr, 0); };
@@ -315,7 +314,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--caption") && i + 1 < __argc) { g_captionRows = num(1); ++i; }
         else if (!strcmp(a, "--sound-maximized")) { g_soundMaximized = true; }
         else if (!strcmp(a, "--loword")) { g_loword = true; }
-        else if (!strcmp(a, "--maximized")) { maximized = true; }
         else if (!strcmp(a, "--max-size") && i + 2 < __argc) { g_maxSize = POINT{num(1), num(2)}; i += 2; }
         else if (!strcmp(a, "--hang-on-max-size") && i + 1 < __argc) { g_hangOnMaxSize = (DWORD)strtoul(__argv[++i], nullptr, 0); }
         else if (!strcmp(a, "--life") && i + 1 < __argc) { life = (DWORD)strtoul(__argv[++i], nullptr, 0); }
@@ -346,8 +344,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     g_customFrame = customFrame;
     if (g_customFrame)
         SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
-    if (maximized)
-        ShowWindow(w, SW_MAXIMIZE);
     if (g_hasChild && g_childThread)
         CloseHandle(CreateThread(nullptr, 0, ChildThread, w, 0, nullptr));
     else if (g_hasChild)

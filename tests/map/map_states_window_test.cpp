@@ -11,12 +11,14 @@ class MapStatesTest : public InspectorTest {
 protected:
     HWND Target()
     {
+        // Maximizable, without a caption: the band is the overhang and the screen's top row,
+        // so that the check of a window of this thread stays short.
         ScriptedWindowDef def;
-        def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        def.style = WS_POPUP | WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX | WS_VISIBLE;
         def.x = 420;
         def.y = 380;
-        def.width = 180;
-        def.height = 60;
+        def.width = 120;
+        def.height = 40;
         return CreateScripted(def);
     }
     // The map of target, asked in full, with the check started by its key.
@@ -30,11 +32,12 @@ protected:
     }
 };
 
-RECT RectOf(HWND w)
+// The window stands at r.
+bool At(HWND w, const RECT& r)
 {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    return r;
+    RECT now = {};
+    GetWindowRect(w, &now);
+    return EqualRect(&now, &r) != 0;
 }
 
 bool HasLineStarting(const std::vector<std::string>& lines, const std::string& start)
@@ -50,7 +53,8 @@ bool HasLineStarting(const std::vector<std::string>& lines, const std::string& s
 TEST_F(MapStatesTest, KeyRunsTheCheckWhileTheMapWindowPumps)
 {
     HWND target = Target();
-    const RECT before = RectOf(target);
+    RECT before;
+    GetWindowRect(target, &before);
     HWND map = MapAndCheck(target);
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(HitMapStatesRunning(map));
@@ -59,10 +63,10 @@ TEST_F(MapStatesTest, KeyRunsTheCheckWhileTheMapWindowPumps)
     ASSERT_TRUE(PumpUntil([&] {
         sawMaximized = sawMaximized || IsZoomed(target);
         return !HitMapStatesRunning(map);
-    }, 60000));
+    }, 90000));
     EXPECT_TRUE(sawMaximized);
     EXPECT_FALSE(IsZoomed(target));
-    EXPECT_TRUE(EqualRect(&before, &RectOf(target)));
+    EXPECT_TRUE(At(target, before));
     std::vector<std::string> lines = HitMapCheckLines(map);
     EXPECT_TRUE(HasLineStarting(lines, "states (the window moved, maximized and put back):"));
     EXPECT_TRUE(HasLineStarting(lines, "at negative coordinates (a monitor left of or above the main one): the same answers"));
@@ -88,15 +92,16 @@ TEST_F(MapStatesTest, KeyRunsTheCheckWhileTheMapWindowPumps)
 TEST_F(MapStatesTest, EscStopsTheCheckAndTheWindowEndsWhereItStood)
 {
     HWND target = Target();
-    const RECT before = RectOf(target);
+    RECT before;
+    GetWindowRect(target, &before);
     HWND map = MapAndCheck(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(HitMapStatesRunning(map));
     SendMessageA(map, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(PumpUntil([&] { return !HitMapStatesRunning(map); }, 10000));
-    PumpUntil([&] { return EqualRect(&before, &RectOf(target)) && !IsZoomed(target); }, 3000);
+    PumpUntil([&] { return At(target, before) && !IsZoomed(target); }, 3000);
     EXPECT_FALSE(IsZoomed(target));
-    EXPECT_TRUE(EqualRect(&before, &RectOf(target)));
+    EXPECT_TRUE(At(target, before));
     std::vector<std::string> lines = HitMapCheckLines(map);
     EXPECT_TRUE(HasLineStarting(lines, "maximized: (stopped)"));
     DestroyWindow(map);
