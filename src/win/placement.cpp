@@ -181,5 +181,10 @@ bool PlacementHolder::Restore(DWORD waitMs)
     if (!normal)
         return false;
     DWORD spent = GetTickCount() - start;
-    return WaitForPlacement([&] { return ShowStateOf(wnd_) == before_.show; }, spent < waitMs ? waitMs - spent : 0);
+    // The style changes before the move: a window maximized again has left its normal rectangle.
+    return WaitForPlacement([&] {
+        RECT r;
+        GetWindowRect(wnd_, &r);
+        return ShowStateOf(wnd_) == before_.show && (before_.show != PLACEMENT_MAXIMIZED || !SameRect(r, before_.rect));
+    }, spent < waitMs ? waitMs - spent : 0);
 }
