@@ -1,28 +1,42 @@
 #include "app/map_command.h"
 #include "map/caption_buttons.h"
 #include "map/map_export.h"
+#include "map/map_findings.h"
 #include "map/map_json.h"
 #include "map/map_png.h"
 #include "map/hit_map.h"
 #include "map/map_askers.h"
 #include "win/wide_text.h"
+#include "map/states_check.h"
 #include <stdlib.h>
 
 const char* const kMapUsage =
     "hitscope.exe /map WINDOW /out FILE.bmp|FILE.png [/legend FILE.txt] [/grid FILE.txt] [/json FILE.json] "
-    "[/expect FILE.txt] [/view own|default|differ|press]";
+    "[/expect FILE.txt] [/view own|default|differ|press] [/states]";
 
 namespace {
 
-// The options and where each one's value goes.
+// The options: where each one's value goes (or the switch it sets), and its line in /?.
 struct MapOption {
     const char* name;
     std::string MapCommand::*value;
+    bool MapCommand::*flag;
+    const char* help;
 };
 const MapOption kMapOptions[] = {
-    {"map", &MapCommand::window},   {"out", &MapCommand::out},       {"legend", &MapCommand::legend},
-    {"grid", &MapCommand::grid},    {"json", &MapCommand::json},     {"expect", &MapCommand::expect},
-    {"view", &MapCommand::view},
+    {"map", &MapCommand::window, nullptr, "/map WINDOW    a handle (0x...), class=NAME or title=TEXT"},
+    {"out", &MapCommand::out, nullptr,
+     "/out FILE      the map's picture, .bmp or .png; with /states also FILE.maximized.bmp or .png, the maximized "
+     "window's top band"},
+    {"legend", &MapCommand::legend, nullptr, "/legend FILE   the legend as text: codes, caption buttons, resize borders"},
+    {"grid", &MapCommand::grid, nullptr, "/grid FILE     one line per pixel row, for a plain diff"},
+    {"json", &MapCommand::json, nullptr, "/json FILE     the legend and the checks as JSON (docs/map.schema.json)"},
+    {"expect", &MapCommand::expect, nullptr, "/expect FILE   compares the grid with a stored one"},
+    {"view", &MapCommand::view, nullptr, "/view NAME     own (when left out), default, differ or press"},
+    {"states", nullptr, &MapCommand::states,
+     "/states        also moves the window to negative coordinates and maximizes it, then puts it back; "
+     "the legend and the JSON say what it answered there"},
+    {"?", nullptr, &MapCommand::help, "/?             this text"},
 };
 
 std::string Quoted(const std::string& text)
@@ -219,6 +233,24 @@ void WriteLine(HANDLE h, const std::string& line)
     WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr);
 }
 
+// The picture of a view in the format path's extension names, as a file to write.
+bool PictureFile(const HitMapModel& model, MapView view, const std::string& path,
+                 std::pair<std::string, std::string>* file, std::string* error)
+{
+    std::vector<unsigned char> picture;
+    if (MapPictureFormatOf(path) == MAP_PICTURE_PNG) {
+        std::string why;
+        if (!MapPngFile(model, view, &picture, &why)) {
+            *error = "cannot write " + Quoted(path) + ": " + why;
+            return false;
+        }
+    } else {
+        picture = MapBitmapFile(model, view);
+    }
+    *file = {path, std::string(picture.begin(), picture.end())};
+    return true;
+}
+
 }  // namespace
 
 bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, std::string* error)
@@ -237,11 +269,20 @@ bool ParseMapCommand(const std::vector<std::string>& args, MapCommand* command, 
                 return false;
             }
         seen.push_back(option);
+        if (option->flag) {
+            c.*(option->flag) = true;
+            continue;
+        }
         if (i + 1 >= args.size() || args[i + 1].empty()) {
             *error = "/" + std::string(option->name) + " needs a value (usage: " + kMapUsage + ")";
             return false;
         }
         c.*(option->value) = args[++i];
+    }
+    // /? asks for the usage whatever else is given.
+    if (c.help) {
+        *command = c;
+        return true;
     }
     MapView view;
     if (!ViewNamed(c.view, &view)) {
@@ -341,9 +382,34 @@ bool WriteFilesWhole(const std::vector<std::pair<std::string, std::string>>& fil
     return true;
 }
 
+std::vector<std::string> MapUsageLines()
+{
+    std::vector<std::string> lines = {std::string("usage: ") + kMapUsage, "       hitscope.exe /?"};
+    for (const MapOption& o : kMapOptions)
+        lines.push_back(std::string("  ") + o.help);
+    lines.push_back("exit codes: 0 done (and the grid equals /expect's), 1 the grid differs from /expect's, 2 bad "
+                    "arguments, no such window, a window that does not answer or goes away, a file that cannot be "
+                    "read or written");
+    return lines;
+}
+
+std::string MaximizedPictureName(const std::string& out)
+{
+    size_t dot = out.find_last_of('.');
+    size_t slash = out.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return out + ".maximized";
+    return out.substr(0, dot) + ".maximized" + out.substr(dot);
+}
+
 MapRun RunMapCommand(const MapCommand& command)
 {
     MapRun run;
+    if (command.help) {
+        run.lines = MapUsageLines();
+        run.exitCode = MAP_RUN_DONE;
+        return run;
+    }
     HWND target = FindMapTarget(command.window, &run.error);
     if (!target)
         return run;
@@ -378,21 +444,27 @@ MapRun RunMapCommand(const MapCommand& command)
     for (const MapProbe& p : channel.ready)
         model.Apply(p);
     CaptionButtons buttons = ReadCaptionButtons(target);
-    std::vector<std::string> checks =
-        MapCheckLines(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE), view, target);
-    std::string grid = MapGridText(model, view);
-    std::vector<unsigned char> picture;
-    if (MapPictureFormatOf(command.out) == MAP_PICTURE_PNG) {
-        std::string why;
-        if (!MapPngFile(model, view, &picture, &why)) {
-            run.error = "cannot write " + Quoted(command.out) + ": " + why;
-            return run;
-        }
-    } else {
-        picture = MapBitmapFile(model, view);
+    MapFindings findings =
+        GatherMapFindings(&buttons, model, (DWORD)GetWindowLongA(target, GWL_STYLE), view, target);
+    std::vector<std::string> checks = MapFindingLines(findings);
+    if (command.states) {
+        ProbeChannel asking;
+        findings.states = RunStatesCheck(target, &model, asking);
+        findings.statesChecked = true;
+        checks = MapFindingLines(findings);
     }
-    std::vector<std::pair<std::string, std::string>> files = {
-        {command.out, std::string(picture.begin(), picture.end())}};
+    std::string grid = MapGridText(model, view);
+    std::vector<std::pair<std::string, std::string>> files(1);
+    if (!PictureFile(model, view, command.out, &files[0], &run.error))
+        return run;
+    // The band is the maximized window's own answers, in the own view's colours; a state that
+    // was not checked or gave no answer has no band, and no picture.
+    const HitMapModel& band = findings.states.maximized.band;
+    if (command.states && band.Total()) {
+        files.emplace_back();
+        if (!PictureFile(band, MAP_VIEW_OWN, MaximizedPictureName(command.out), &files.back(), &run.error))
+            return run;
+    }
     if (!command.legend.empty())
         files.push_back(
             {command.legend, WindowNameLine(target) + "\r\n" + MapLegendText(target, model, view, checks) + "\r\n"});
@@ -405,6 +477,7 @@ MapRun RunMapCommand(const MapCommand& command)
         document.model = &model;
         document.view = view;
         document.buttons = &buttons;
+        document.findings = &findings;
         files.push_back({command.json, MapJsonText(document)});
     }
     if (!WriteFilesWhole(files, &run.error))

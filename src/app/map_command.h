@@ -1,7 +1,8 @@
 // The map from a command line, for build scripts:
 //
 //   hitscope.exe /map WINDOW /out FILE.bmp|FILE.png [/legend FILE.txt] [/grid FILE.txt]
-//                [/json FILE.json] [/expect FILE.txt] [/view own|default|differ|press]
+//                [/json FILE.json] [/expect FILE.txt] [/view own|default|differ|press] [/states]
+//   hitscope.exe /?
 //
 // WINDOW is a handle (0x...), class=NAME or title=TEXT (the one visible top-level window with
 // that class, compared without regard to case as the system compares class names, or with
@@ -15,6 +16,10 @@
 // are printed, at most 20, and their count), 2 bad arguments, no such window, a window that
 // does not answer or goes away, a file that cannot be read or written; each failure prints one
 // line naming what is wrong. Files are written whole or not at all. No window is opened.
+// /states runs the states check after the map (the grid and /expect stay the map of the window
+// as it stood): the legend and the JSON carry its results, /out's picture gets a sibling with
+// the maximized band; its findings leave the exit code as the map's. /? prints the usage, one
+// line per switch, and exits 0.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -28,7 +33,14 @@ extern const char* const kMapUsage;
 struct MapCommand {
     std::string window, out, legend, grid, json, expect;
     std::string view;  // a name of kMapViewKeys, "" for the own view
+    bool states = false;
+    bool help = false;  // /?: the usage
 };
+
+// What /? prints: the usage, one line per switch, the exit codes.
+std::vector<std::string> MapUsageLines();
+// Where /states puts the maximized band's picture: "map.png" -> "map.maximized.png".
+std::string MaximizedPictureName(const std::string& out);
 
 // Options in any order, each once, named with "/" or "-" in any case; values in UTF-8. False with a one-line
 // error (without the program's name) when the arguments are not a map command.

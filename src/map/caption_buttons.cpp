@@ -167,11 +167,18 @@ int PartPercent(int part, int whole)
 
 std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const HitMapModel& model, MapView view)
 {
+    ButtonCoverage coverage[CAPTION_BUTTON_COUNT];
+    for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
+        coverage[b] = CoverageOf(buttons, (CaptionButton)b, model, view);
+    return CaptionButtonLinesOf(buttons, coverage);
+}
+
+std::vector<std::string> CaptionButtonLinesOf(const CaptionButtons& buttons,
+                                              const ButtonCoverage (&coverage)[CAPTION_BUTTON_COUNT])
+{
     std::vector<std::string> lines;
     lines.push_back(std::string("caption buttons, ") + kCaptionSourceNames[buttons.source] + ":");
-    ButtonCoverage coverage[CAPTION_BUTTON_COUNT];
     for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
-        coverage[b] = CoverageOf(buttons, (CaptionButton)b, model, view);
         const ButtonCoverage& c = coverage[b];
         char code[16], line[200];
         HitCodeName(kCaptionButtons[b].code, code, sizeof code);

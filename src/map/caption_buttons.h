@@ -71,6 +71,9 @@ SnapLayouts SnapLayoutsOf(const CaptionButtons& buttons, const ButtonCoverage& m
 // or the snap layouts sentence that another window covers names that window.
 std::vector<std::string> CaptionButtonLines(const CaptionButtons& buttons, const HitMapModel& model,
                                             MapView view = MAP_VIEW_OWN);
+// The same lines from coverages counted before.
+std::vector<std::string> CaptionButtonLinesOf(const CaptionButtons& buttons,
+                                              const ButtonCoverage (&coverage)[CAPTION_BUTTON_COUNT]);
 
 // The dashes that outline a button over the map: dark and light in runs of two along either
 // axis, so that the outline shows on every colour of the map.

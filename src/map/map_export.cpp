@@ -1,24 +1,16 @@
 #include "map/map_export.h"
 #include "inspect/hit_codes.h"
-#include "map/border_check.h"
 #include "map/hit_map.h"
 #include "map/press_legend.h"
 #include "win/gdi.h"
+#include "map/map_findings.h"
 
 const char* const kGridTimes = "\xC3\x97";
 
 std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style,
                                        MapView view, HWND target)
 {
-    std::vector<std::string> lines;
-    if (view == MAP_VIEW_PRESS)
-        lines = PressReceiverLines(PressReceivers(model, target));
-    if (buttons)
-        for (const std::string& line : CaptionButtonLines(*buttons, model, view))
-            lines.push_back(line);
-    for (const std::string& line : BorderLines(CheckBorders(model, view), style))
-        lines.push_back(line);
-    return lines;
+    return MapFindingLines(GatherMapFindings(buttons, model, style, view, target));
 }
 
 std::string MapLegendText(HWND target, const HitMapModel& model, MapView view, const std::vector<std::string>& checks)

@@ -9,7 +9,8 @@
 #include "map/hit_map.h"
 
 // The caption-button lines (when the buttons are known) and the resize-border lines; in the
-// press view, first the windows that take the presses (target: the mapped window).
+// press view, first the windows that take the presses (target: the mapped window): the lines
+// of GatherMapFindings, for a caller that keeps no findings.
 std::vector<std::string> MapCheckLines(const CaptionButtons* buttons, const HitMapModel& model, DWORD style,
                                        MapView view = MAP_VIEW_OWN, HWND target = nullptr);
 

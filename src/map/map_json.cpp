@@ -68,24 +68,22 @@ Json CodesSection(const HitMapModel& model, MapView view)
     return codes;
 }
 
-void AddCaptionSections(Json& doc, const CaptionButtons* buttons, const HitMapModel& model, MapView view)
+void AddCaptionSections(Json& doc, const MapFindings& f)
 {
-    if (!buttons) {
+    if (!f.buttonsKnown) {
         doc["caption_source"] = nullptr;
         doc["caption_buttons"] = Json::array();
         doc["snap_layouts"] = nullptr;
         return;
     }
-    doc["caption_source"] = kCaptionSourceKeys[buttons->source];
+    const CaptionButtons& buttons = f.buttons;
+    doc["caption_source"] = kCaptionSourceKeys[buttons.source];
     Json list = Json::array();
-    ButtonCoverage maximize;
     for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b) {
-        ButtonCoverage c = CoverageOf(*buttons, (CaptionButton)b, model, view);
-        if (b == CAPTION_MAXIMIZE)
-            maximize = c;
+        const ButtonCoverage& c = f.coverage[b];
         list.push_back(Json{{"name", kCaptionButtons[b].name},
-                            {"present", buttons->present[b]},
-                            {"rect", buttons->present[b] ? RectArray(buttons->rect[b]) : Json(nullptr)},
+                            {"present", buttons.present[b]},
+                            {"rect", buttons.present[b] ? RectArray(buttons.rect[b]) : Json(nullptr)},
                             {"code", kCaptionButtons[b].code},
                             {"inside", c.inside},
                             {"area", c.area},
@@ -95,15 +93,13 @@ void AddCaptionSections(Json& doc, const CaptionButtons* buttons, const HitMapMo
                             {"covered_by", CoveredBy(c.coveredBy)}});
     }
     doc["caption_buttons"] = list;
-    SnapLayouts snap = SnapLayoutsOf(*buttons, maximize);
-    doc["snap_layouts"] = Json{{"reachable_percent", snap.percent >= 0 ? Json(snap.percent) : Json(nullptr)},
-                               {"covered_by", CoveredBy(maximize.coveredBy)},
-                               {"text", snap.text}};
+    doc["snap_layouts"] = Json{{"reachable_percent", f.snap.percent >= 0 ? Json(f.snap.percent) : Json(nullptr)},
+                               {"covered_by", CoveredBy(f.coverage[CAPTION_MAXIMIZE].coveredBy)},
+                               {"text", f.snap.text}};
 }
 
-Json BordersSection(const HitMapModel& model, MapView view)
+Json BordersSection(const BorderReport& report)
 {
-    BorderReport report = CheckBorders(model, view);
     Json zones = Json::array();
     for (int zone = 0; zone < BORDER_ZONE_COUNT; ++zone) {
         const ZoneReport& z = report.zone[zone];
@@ -123,12 +119,12 @@ Json BordersSection(const HitMapModel& model, MapView view)
 }
 
 // Press view: the windows that receive presses, the mapped one first; empty in the other views.
-Json ReceiversSection(const HitMapModel& model, MapView view, HWND target)
+Json ReceiversSection(const MapFindings& f)
 {
     Json list = Json::array();
-    if (view != MAP_VIEW_PRESS)
+    if (f.view != MAP_VIEW_PRESS)
         return list;
-    for (const PressReceiver& r : PressReceivers(model, target)) {
+    for (const PressReceiver& r : f.receivers) {
         Json takes = Json::array();
         for (const CodeCount& c : r.takes)
             takes.push_back(Json{{"code", c.code}, {"name", CodeName(c.code)}, {"points", c.count}});
@@ -142,20 +138,88 @@ Json ReceiversSection(const HitMapModel& model, MapView view, HWND target)
     return list;
 }
 
+// ---- the states check ----
+
+Json Sides(const int (&n)[SIDE_COUNT])
+{
+    Json sides;
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        sides[kWorkSideNames[side]] = n[side];
+    return sides;
+}
+
+Json NegativeSection(const NegativeState& n)
+{
+    const bool answered = n.outcome == STATE_ANSWERED;
+    Json first = nullptr;
+    if (answered && n.hasFirst)
+        first = Json{{"x", n.first.x}, {"y", n.first.y}, {"code", n.code}, {"was", n.was}};
+    return Json{{"rect", n.moved ? RectArray(n.rect) : Json(nullptr)},
+                {"points", n.points},
+                {"differ", answered ? Json(n.differ) : Json(nullptr)},
+                {"first", first}};
+}
+
+Json MaximizedSection(const MaximizedState& m)
+{
+    const bool answered = m.checked && m.outcome == STATE_ANSWERED;
+    const bool placed = m.checked && m.maximized;
+    Json corner = nullptr, topRow = nullptr, edges = nullptr, overhang = nullptr, codes = nullptr;
+    if (answered) {
+        const bool cornerAnswered = m.cornerCode != NO_OWN_ANSWER;
+        corner = Json{{"x", m.corner.x},
+                      {"y", m.corner.y},
+                      {"code", cornerAnswered ? Json(m.cornerCode) : Json(nullptr)},
+                      {"name", cornerAnswered ? Json(CodeName(m.cornerCode)) : Json(nullptr)}};
+        topRow = Json{{"points", m.topRowPoints}, {"caption", m.topRowCaption}, {"sizing", m.topRowSizing}};
+        edges = Sides(m.edgesSizing);
+        codes = Json::array();
+        for (const BandCode& b : m.codes)
+            codes.push_back(
+                Json{{"code", b.code}, {"name", CodeName(b.code)}, {"points", b.points}, {"offscreen", b.offscreen}});
+    }
+    if (placed)
+        overhang = Sides(m.overhang);
+    return Json{{"checked", m.checked},
+                {"reason", m.checked ? Json(nullptr) : Json(m.reason)},
+                {"rect", placed ? RectArray(m.rect) : Json(nullptr)},
+                {"work_area", placed ? RectArray(m.work) : Json(nullptr)},
+                {"overhang", overhang},
+                {"corner", corner},
+                {"top_row", topRow},
+                {"edges_sizing", edges},
+                {"buttons", codes}};
+}
+
+Json StatesSection(const MapFindings& f)
+{
+    if (!f.statesChecked)
+        return nullptr;
+    return Json{{"negative", NegativeSection(f.states.negative)},
+                {"maximized", MaximizedSection(f.states.maximized)},
+                {"restored", f.states.restored}};
+}
+
 }  // namespace
 
 std::string MapJsonText(const MapDocumentInput& input)
 {
     const HitMapModel& model = *input.model;
+    MapFindings gathered;
+    if (!input.findings)
+        gathered = GatherMapFindings(input.buttons, model, (DWORD)GetWindowLongA(input.target, GWL_STYLE), input.view,
+                                     input.target);
+    const MapFindings& findings = input.findings ? *input.findings : gathered;
     Json doc;
     doc["window"] = WindowSection(input.target, input.rect);
     doc["view"] = kMapViewKeys[input.view];
     doc["width"] = model.width;
     doc["height"] = model.height;
     doc["codes"] = CodesSection(model, input.view);
-    AddCaptionSections(doc, input.buttons, model, input.view);
-    doc["borders"] = BordersSection(model, input.view);
-    doc["receivers"] = ReceiversSection(model, input.view, input.target);
+    AddCaptionSections(doc, findings);
+    doc["borders"] = BordersSection(findings.borders);
+    doc["receivers"] = ReceiversSection(findings);
+    doc["states"] = StatesSection(findings);
     // Every string is UTF-8 already; a byte that is not would be replaced, never thrown over.
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -8,12 +8,14 @@
 #include "inspect/hit_codes.h"
 #include "win/caption_text.h"
 #include "map/press_legend.h"
+#include "map/map_findings.h"
 #include "win/clipboard.h"
 #include "model/state.h"
 #include "win/feedback.h"
 #include "win/gdi.h"
 #include "win/geometry.h"
 #include "win/wide_text.h"
+#include <thread>
 
 const char* const kMapClass = "HTMap";
 
@@ -22,6 +24,7 @@ namespace {
 const DWORD kMapStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 const DWORD kMapExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
 const UINT WM_MAP_PROBES = WM_APP + 1;  // the worker ended
+const UINT WM_MAP_STATES = WM_APP + 2;  // the states check ended
 const UINT_PTR LEGEND_TIMER = 1;
 const UINT_PTR PROBES_TIMER = 2;
 // Queued answers are painted at about the pace of a screen's refresh.
@@ -44,6 +47,15 @@ const int kLegendBoundsX = 188;
 const int kPanStep = 64;
 // A receiver's line starts after the swatch of its mark.
 const int kSwatchRoom = 18;
+
+// One run of the states check, shared by its worker and the map window: whichever lets go
+// last frees it (a map window closed meanwhile stops the check, which still restores).
+struct StatesJob {
+    ProbeChannel asking;
+    HitMapModel stood;
+    bool haveStood = false;
+    StatesFindings findings;
+};
 
 struct MapState {
     HWND target;
@@ -87,6 +99,18 @@ struct MapState {
     bool ticking = true;  // the asking timers run
     // Press view: the windows that take the presses, for their outlines and legend keys.
     std::vector<PressReceiver> receivers;
+    // What the map says (the caption buttons, the resize borders, the receivers, and the states
+    // check once it ran), computed once; its lines are the checks above.
+    MapFindings findings;
+    // The states check on its own worker (the map window keeps pumping); the band's picture
+    // once it ran, and whether the picture area shows it instead of the map. The viewport not
+    // shown (the map's while the band is, and the other way round) waits in otherViewport.
+    std::shared_ptr<StatesJob> states;
+    ScopedBitmap bandPicture;
+    DWORD* bandBits = nullptr;
+    bool bandShown = false;
+    bool bandSeen = false;  // the band was shown before: it keeps its zoom and pan
+    MapViewport otherViewport;
 };
 
 MapState* StateOf(HWND map)
@@ -174,7 +198,9 @@ std::wstring AnswerName(int code, bool answered)
 // both answers.
 std::wstring PointText(const MapState& s, POINT p)
 {
-    const HitMapModel& m = s.model;
+    // The band is the maximized window's own answers.
+    const HitMapModel& m = s.bandShown ? s.findings.states.maximized.band : s.model;
+    const MapView view = s.bandShown ? MAP_VIEW_OWN : s.view;
     const size_t i = (size_t)p.y * m.width + p.x;
     wchar_t text[320];
     int n = wsprintfW(text, L"(%d, %d) ", p.x, p.y);
@@ -182,7 +208,7 @@ std::wstring PointText(const MapState& s, POINT p)
     if (!m.covered[i])
         return line + L"not asked yet";
     const bool answered = m.answered[i] != 0;
-    switch (s.view) {
+    switch (view) {
     case MAP_VIEW_DEFAULT:
         return line + AnswerName(m.dwp[i], true);
     case MAP_VIEW_DIFFER:
@@ -248,9 +274,23 @@ int TextWidth(HDC dc, const std::string& text)
     return size.cx;
 }
 
-std::string HeadingText(MapView view)
+// ---- the states check's view ----
+
+const char kBandViewName[] = "maximized: the top band, work area dashed, corner boxed";
+// The keys the legend's first line names: the check, and the band shown in the map's place.
+const WPARAM kStatesKey = 'S', kBandKey = 'M';
+
+const char* StatesKeysText(const MapState& s)
 {
-    return std::string(kMapViewNames[view]) + "    (click: next view)";
+    if (s.states)
+        return "states check running, Esc: stop";
+    return s.findings.statesChecked ? "S: states check; M: maximized band" : "S: states check";
+}
+
+std::string HeadingText(const MapState& s)
+{
+    return std::string(s.bandShown ? kBandViewName : kMapViewNames[s.view]) + "    (click: next view; " +
+           StatesKeysText(s) + ")";
 }
 
 std::string BoundsText(const LegendRow& row)
@@ -267,14 +307,19 @@ std::string BoundsText(const LegendRow& row)
 // a check line.
 void RefreshChecks(MapState& s)
 {
-    s.checks = MapCheckLines(s.buttonsKnown ? &s.buttons : nullptr, s.model,
-                             (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
+    MapFindings gathered = GatherMapFindings(s.buttonsKnown ? &s.buttons : nullptr, s.model,
+                                             (DWORD)GetWindowLongA(s.target, GWL_STYLE), s.view, s.target);
+    // The states check's results stay until it runs again.
+    gathered.statesChecked = s.findings.statesChecked;
+    gathered.states = std::move(s.findings.states);
+    s.findings = std::move(gathered);
+    s.checks = MapFindingLines(s.findings);
     for (std::string& line : s.checks)
         line = Utf8ToAnsi(line);
-    s.receivers = s.view == MAP_VIEW_PRESS ? PressReceivers(s.model, s.target) : std::vector<PressReceiver>();
+    s.receivers = s.findings.receivers;
     ScopedMemDC measure(nullptr);
     ScopedSelect font(measure, LegendFont());
-    int widest = kLegendMargin + TextWidth(measure, HeadingText(s.view));
+    int widest = kLegendMargin + TextWidth(measure, HeadingText(s));
     auto widen = [&](int w) { widest = w > widest ? w : widest; };
     for (const LegendRow& row : s.legend)
         widen(kLegendBoundsX + TextWidth(measure, BoundsText(row)));
@@ -336,7 +381,8 @@ MapLayout LayoutFor(const MapState& s, const RECT& work)
     const SIZE frame = FrameSizeFor(SIZE{0, 0});
     const int roomW = (work.right - work.left) - frame.cx, roomH = (work.bottom - work.top) - frame.cy;
     MapLayout l;
-    int width = s.model.width > kLegendMinWidth ? s.model.width : kLegendMinWidth;
+    const SIZE shown = s.viewport.map;  // the map's picture, or the band's
+    int width = shown.cx > kLegendMinWidth ? shown.cx : kLegendMinWidth;
     if (s.legendWidth > width)
         width = s.legendWidth;
     if (width > roomW)
@@ -353,8 +399,8 @@ MapLayout LayoutFor(const MapState& s, const RECT& work)
     const int legend = LegendHeight(s.legend.size() + l.checkRows.size());
     const int reserve = LegendHeight(kLegendReserveRows);
     int picture = roomH - (legend > reserve ? legend : reserve);
-    if (picture > s.model.height)
-        picture = s.model.height;
+    if (picture > shown.cy)
+        picture = shown.cy;
     if (picture < 0)
         picture = 0;
     l.client = SIZE{width, picture + legend};
@@ -489,6 +535,22 @@ void PaintLegendRow(HDC dc, int top, const LegendRow& row)
     TextOutA(dc, kLegendBoundsX, top + 1, bounds.c_str(), (int)bounds.size());
 }
 
+// The work area's edges dashed over the band, and the corner pixel boxed in red, through the
+// band's viewport so that they follow its zoom and pan.
+void PaintBandMarks(HDC dc, const MapState& s)
+{
+    const MaximizedState& m = s.findings.states.maximized;
+    const RECT shown = VisiblePicture(s.viewport);
+    RECT work = m.work;
+    OffsetRect(&work, -m.rect.left, -m.rect.top);
+    PaintCaptionOutline(dc, ClientRectOfPoints(s.viewport, work), shown);
+    const int cx = m.corner.x - m.rect.left, cy = m.corner.y - m.rect.top;
+    RECT box = ClientRectOfPoints(s.viewport, RECT{cx, cy, cx + 1, cy + 1});
+    InflateRect(&box, 3, 3);
+    ScopedBrush red(CreateSolidBrush(RGB(0xE0, 0x00, 0x00)));
+    FrameRect(dc, &box, red);
+}
+
 }  // namespace
 
 // ---- queries ----
@@ -589,6 +651,9 @@ void StopHitMap(HWND map)
         s->press->stop = true;
         s->pressHalted = true;
     }
+    // The check stops between questions and gives the placement back.
+    if (s && s->states)
+        s->states->asking.stop = true;
 }
 
 // A packed DIB: the header, then bottom-up rows of 32-bit pixels.
@@ -647,8 +712,12 @@ void PaintHitMap(HWND map, HDC dc)
         return;
     const MapViewport& v = s->viewport;
     if (IntersectRect(&touched, &box, &v.area)) {
-        PaintViewport(dc, v, MapPicture{s->picture, s->bits}, s->canvas);
         const RECT shown = VisiblePicture(v);
+        if (s->bandShown) {
+            PaintViewport(dc, v, MapPicture{s->bandPicture, s->bandBits}, s->canvas);
+            PaintBandMarks(dc, *s);
+        } else {
+            PaintViewport(dc, v, MapPicture{s->picture, s->bits}, s->canvas);
         {
             const int saved = SaveDC(dc);
             IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
@@ -658,6 +727,7 @@ void PaintHitMap(HWND map, HDC dc)
         for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
             if (s->buttons.present[b])
                 PaintCaptionOutline(dc, ClientRectOfPoints(v, s->buttons.rect[b]), shown);
+        }
     }
     RECT legend = {0, v.area.bottom, client.right, client.bottom};
     if (!IntersectRect(&touched, &box, &legend))
@@ -666,7 +736,7 @@ void PaintHitMap(HWND map, HDC dc)
     ScopedSelect font(dc, LegendFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    const std::string heading = HeadingText(s->view);
+    const std::string heading = HeadingText(*s);
     TextOutA(dc, kLegendMargin, legend.top + 2, heading.c_str(), (int)heading.size());
     int top = legend.top + kRowHeight + 2;
     for (const LegendRow& row : s->legend) {
@@ -688,6 +758,95 @@ void PaintHitMap(HWND map, HDC dc)
         TextOutA(dc, left, top + 1, line.c_str(), (int)line.size());
         top += kRowHeight;
     }
+}
+
+// ---- the states check ----
+
+static void RunStatesJob(std::shared_ptr<StatesJob> job, HWND target, HWND map)
+{
+    job->findings = RunStatesCheck(target, job->haveStood ? &job->stood : nullptr, job->asking);
+    PostMessageA(map, WM_MAP_STATES, 0, 0);
+}
+
+bool CheckHitMapStates(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || s->states || !IsWindow(s->target)) {
+        SoundBeep();
+        return false;
+    }
+    auto job = std::make_shared<StatesJob>();
+    // A complete map of the window where it stands spares the check its first map.
+    if (s->end == MAP_FINISHED) {
+        job->stood = s->model;
+        job->haveStood = true;
+    }
+    s->states = job;
+    ShowMaximizedBand(map, false);
+    InvalidateRect(map, nullptr, FALSE);
+    std::thread(RunStatesJob, job, s->target, map).detach();
+    return true;
+}
+
+bool HitMapStatesRunning(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s && s->states;
+}
+
+bool HitMapShowsBand(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s && s->bandShown;
+}
+
+bool ShowMaximizedBand(HWND map, bool show)
+{
+    MapState* s = StateOf(map);
+    if (!s)
+        return false;
+    const HitMapModel& band = s->findings.states.maximized.band;
+    if (show && !band.Total())
+        return false;
+    if (show == s->bandShown)
+        return true;
+    s->bandShown = show;
+    std::swap(s->viewport, s->otherViewport);
+    if (show && !s->bandSeen) {
+        // The band opens at its right end (the close button and the corner), a right-to-left
+        // window's at its left end.
+        s->viewport = NewViewport(SIZE{band.width, band.height}, s->otherViewport.area);
+        if (!s->findings.states.maximized.rtl)
+            ShowTopRight(s->viewport);
+        s->bandSeen = true;
+    }
+    RefreshLegend(map, *s);
+    InvalidateRect(map, nullptr, FALSE);
+    return true;
+}
+
+// The check ended: its results join the findings, the band gets its picture.
+static LRESULT MapWindow_OnStatesChecked(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || !s->states)
+        return 0;
+    s->findings.states = s->states->findings;
+    s->findings.statesChecked = true;
+    s->states.reset();
+    const HitMapModel& band = s->findings.states.maximized.band;
+    s->bandPicture.reset();
+    s->bandBits = nullptr;
+    s->bandSeen = false;
+    if (band.Total()) {
+        s->bandPicture.reset(CreateTopDownDib(band.width, band.height, &s->bandBits));
+        for (int y = 0; s->bandBits && y < band.height; ++y)
+            for (int x = 0; x < band.width; ++x)
+                s->bandBits[(size_t)y * band.width + x] = band.PixelAt(MAP_VIEW_OWN, x, y);
+    }
+    RefreshLegend(map, *s);
+    InvalidateRect(map, nullptr, FALSE);
+    return 0;
 }
 
 // ---- the window procedure's handlers ----
@@ -925,6 +1084,9 @@ static void KeyEnd(HWND map, MapState& s)
     ViewMoved(map, s);
 }
 
+static void KeyStates(HWND map, MapState&) { CheckHitMapStates(map); }
+static void KeyBand(HWND map, MapState&) { ShowMaximizedBand(map, !HitMapShowsBand(map)); }
+
 struct MapKey {
     WORD vk;
     bool ctrl;
@@ -936,6 +1098,7 @@ const MapKey kMapKeys[] = {
     {VK_OEM_PLUS, false, KeyZoomIn}, {VK_SUBTRACT, false, KeyZoomOut}, {VK_OEM_MINUS, false, KeyZoomOut},
     {VK_LEFT, false, KeyPanLeft},    {VK_RIGHT, false, KeyPanRight}, {VK_UP, false, KeyPanUp},
     {VK_DOWN, false, KeyPanDown},    {VK_HOME, false, KeyHome},      {VK_END, false, KeyEnd},
+    {kStatesKey, false, KeyStates},  {kBandKey, false, KeyBand},
 };
 
 static LRESULT MapWindow_OnKeyDown(HWND map, WPARAM wp, LPARAM lp)
@@ -974,6 +1137,8 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
         return MapWindow_OnNcCreate(map, wp, lp);
     case WM_MAP_PROBES:
         return MapWindow_OnProbes(map);
+    case WM_MAP_STATES:
+        return MapWindow_OnStatesChecked(map);
     case WM_TIMER:
         return MapWindow_OnTimer(map, wp);
     case WM_PAINT:

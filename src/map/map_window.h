@@ -18,13 +18,15 @@
 // over all of it. Over the picture the caption names the point under the cursor and its
 // answer in the view shown ("map 100% ×4 — (312, 4) HTCLOSE"). The window is as wide as its
 // widest legend line, up to the work area; beyond that the legend wraps at word boundaries.
-// The copy keeps the 1:1 picture and whole lines.
+// The copy keeps the 1:1 picture and whole lines. S runs the states check on the mapped window
+// (Esc stops it), M shows the maximized band it asked in the picture's place.
 #pragma once
 #include <windows.h>
 #include <string>
 #include <vector>
 #include "map/map_askers.h"
 #include "map/map_viewport.h"
+#include "map/map_findings.h"
 
 extern const char* const kMapClass;  // "HTMap"
 
@@ -71,8 +73,20 @@ std::vector<std::string> HitMapCheckRowsShown(HWND map);
 // first start with the line's own indentation and four spaces more.
 std::vector<std::string> WrapAtWords(HDC dc, const std::string& line, int width);
 
-// Esc: no more questions; what was asked stays.
+// Esc: no more questions; what was asked stays. A states check running stops between two
+// questions and gives the window's placement back.
 void StopHitMap(HWND map);
+
+// S: the states check on the mapped window (win/placement moves it and puts it back), on a
+// worker, so that the map window goes on painting; its lines join the legend when it ends.
+// False (one beep) while one runs or once the window has gone.
+bool CheckHitMapStates(HWND map);
+bool HitMapStatesRunning(HWND map);
+// M: the map area shows the maximized window's top band at 1:1 instead of the map (the right
+// end where the area is narrower), the work area's edges dashed and the corner pixel boxed.
+// False when there is no band (the check has not run, or found none).
+bool ShowMaximizedBand(HWND map, bool show);
+bool HitMapShowsBand(HWND map);
 // The map's bitmap (CF_DIB, the whole window at 1:1) and its legend (CF_TEXT) in one clipboard
 // transaction; one beep when both are there.
 bool CopyHitMap(HWND map);

@@ -604,3 +604,254 @@ TEST(E2eMapCommand, SlowChildIsAskedNoMoreAfterTwoBounds)
     EXPECT_LE(asked, 3 * MAP_ASKERS);
     RemoveTempDir(dir);
 }
+namespace {
+
+// ht_target as a 160 x 40 custom title bar (the whole window its client area, the title bar
+// drawn from the window's edges: 6-pixel sizing bands, an 8-row caption band with the buttons
+// reaching the top edge). Small, for the maximized band runs the screen's width.
+const int kStatesW = 160, kStatesH = 40, kStatesCaption = 8, kStatesBorder = 6;
+const char kTitleBarArgs[] = "--rect 500 360 160 40 --custom-frame --titlebar 6 --caption 8 ";
+
+struct PlacementNow {
+    RECT rect, normal;
+    bool zoomed;
+};
+PlacementNow PlacementOf(HWND w)
+{
+    PlacementNow p = {};
+    GetWindowRect(w, &p.rect);
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    GetWindowPlacement(w, &wp);
+    p.normal = wp.rcNormalPosition;
+    p.zoomed = IsZoomed(w) != 0;
+    return p;
+}
+bool SamePlacement(const PlacementNow& a, const PlacementNow& b)
+{
+    return EqualRect(&a.rect, &b.rect) && EqualRect(&a.normal, &b.normal) && a.zoomed == b.zoomed;
+}
+
+bool HasLineStarting(const std::string& text, const std::string& start)
+{
+    for (const std::string& line : Lines(text))
+        if (line.compare(0, start.size(), start) == 0)
+            return true;
+    return false;
+}
+
+// One frame checked by /map WINDOW /out DIR\NAME.png /legend /json /states: the run, its
+// document, legend and band picture, and the window's placement before and after.
+struct StatesRun {
+    CommandResult result;
+    nlohmann::json doc;
+    std::string legend;
+    std::string band;  // the maximized band's picture, "" where none was written
+    PlacementNow before, after;
+    RECT rect, work;   // the maximized rectangle and work area the document gives
+};
+
+StatesRun RunStatesOn(HWND win, const std::string& dir, const std::string& name)
+{
+    StatesRun s;
+    s.before = PlacementOf(win);
+    const std::string png = dir + "\\" + name + ".png", json = dir + "\\" + name + ".json";
+    const std::string legend = dir + "\\" + name + ".txt";
+    s.result = RunHitScope("/map " + Hex(win) + " /out \"" + png + "\" /legend \"" + legend + "\" /json \"" + json +
+                           "\" /states");
+    s.after = PlacementOf(win);
+    std::string text = ReadWholeFile(json);
+    s.doc = text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
+    s.legend = ReadWholeFile(legend);
+    s.band = ReadWholeFile(dir + "\\" + name + ".maximized.png");
+    const nlohmann::json& max = s.doc["states"]["maximized"];
+    s.rect = s.work = RECT{};
+    if (max.is_object() && max["rect"].is_array()) {
+        s.rect = RECT{max["rect"][0], max["rect"][1], max["rect"][2], max["rect"][3]};
+        s.work = RECT{max["work_area"][0], max["work_area"][1], max["work_area"][2], max["work_area"][3]};
+    }
+    return s;
+}
+
+// The folder of the states cases' documents, removed after unless jq and the schema read them.
+void DoneWithJsonDir(const std::string& dir)
+{
+    const char* kept = getenv("HITSCOPE_JSON_DIR");
+    if (!kept || !*kept)
+        RemoveTempDir(dir);
+}
+
+const char kNegativeLine[] = "at negative coordinates (a monitor left of or above the main one): ";
+
+}  // namespace
+
+// A frame that reads the point with LOWORD/HIWORD and insets its client area to the work area
+// when maximized: at negative coordinates its points answer HTNOWHERE where they answered
+// otherwise (the legend names the first and asks about LOWORD/HIWORD); maximized, its client
+// area overhangs nothing, the screen's corner answers HTCLOSE, no edge point sizes. It ends
+// where it started. With HITSCOPE_JSON_DIR set, the document stays for jq and the schema.
+TEST(E2eMapCommand, StatesOfALowordFrameInsetWhenMaximized)
+{
+    ForeignTarget target(kTitleBarArgs + std::string("--loword --sound-maximized"), "states-loword");
+    ASSERT_NE(target.window(), nullptr);
+    const std::string dir = JsonDir();
+    StatesRun s = RunStatesOn(target.window(), dir, "states-loword");
+    ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
+    EXPECT_FALSE(s.result.windowSeen);
+    EXPECT_TRUE(SamePlacement(s.after, s.before));
+    using Json = nlohmann::json;
+    const Json& neg = s.doc["states"]["negative"];
+    EXPECT_LE(neg["rect"][2].get<int>(), 0);
+    EXPECT_LE(neg["rect"][3].get<int>(), 0);
+    EXPECT_EQ(neg["points"], kStatesW * kStatesH);
+    // Every point reads as outside the window.
+    EXPECT_EQ(neg["differ"], kStatesW * kStatesH);
+    ASSERT_TRUE(neg["first"].is_object());
+    EXPECT_EQ(neg["first"], (Json{{"x", 0}, {"y", 0}, {"code", HTNOWHERE}, {"was", HTTOPLEFT}}));
+    char line[320];
+    wsprintfA(line, "%s%d of %d points answer differently (first at (0, 0): HTNOWHERE there, HTTOPLEFT here) "
+                    "\xE2\x80\x94 is the point read with LOWORD/HIWORD instead of GET_X_LPARAM/GET_Y_LPARAM?",
+              kNegativeLine, kStatesW * kStatesH, kStatesW * kStatesH);
+    EXPECT_TRUE(HasLine(s.legend, line)) << s.legend;
+    const Json& max = s.doc["states"]["maximized"];
+    EXPECT_EQ(max["overhang"], (Json{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}));
+    EXPECT_EQ(max["corner"]["name"], "HTCLOSE");
+    EXPECT_EQ(max["edges_sizing"], (Json{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}));
+    EXPECT_EQ(max["top_row"]["caption"], max["top_row"]["points"]);
+    EXPECT_TRUE(HasLine(s.legend, "  the screen's top-right pixel answers HTCLOSE")) << s.legend;
+    EXPECT_TRUE(HasLine(s.legend, "  client area past the screen: 0 left, 0 top, 0 right, 0 bottom")) << s.legend;
+    EXPECT_EQ(s.doc["states"]["restored"], true);
+    DoneWithJsonDir(dir);
+}
+
+// A frame that reads the point signed and keeps its whole window as its client area when
+// maximized: the same answers at negative coordinates; maximized, its client area overhangs the
+// work area by what the window manager gave, its close button's top rows lie off the screen,
+// the screen's corner answers HTTOPRIGHT, the edges' points size. The band's picture is the
+// maximized window's width and the band's rows; the legend says where the window went back.
+TEST(E2eMapCommand, StatesOfAFrameThatSpillsWhenMaximized)
+{
+    ForeignTarget target(kTitleBarArgs, "states-spill");
+    ASSERT_NE(target.window(), nullptr);
+    const std::string dir = JsonDir();
+    StatesRun s = RunStatesOn(target.window(), dir, "states-spill");
+    ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
+    EXPECT_TRUE(SamePlacement(s.after, s.before));
+    using Json = nlohmann::json;
+    EXPECT_EQ(s.doc["states"]["negative"]["differ"], 0);
+    EXPECT_TRUE(s.doc["states"]["negative"]["first"].is_null());
+    char line[320];
+    wsprintfA(line, "%sthe same answers on all %d points", kNegativeLine, kStatesW * kStatesH);
+    EXPECT_TRUE(HasLine(s.legend, line)) << s.legend;
+    const Json& max = s.doc["states"]["maximized"];
+    ASSERT_EQ(max["checked"], true);
+    // The window manager's own overhang: the client area is the whole window.
+    const int above = s.work.top - s.rect.top;
+    EXPECT_GT(above, 0) << "a maximized frame overhangs its monitor";
+    EXPECT_EQ(max["overhang"], (Json{{"left", s.work.left - s.rect.left}, {"top", above},
+                                     {"right", s.rect.right - s.work.right}, {"bottom", s.rect.bottom - s.work.bottom}}));
+    wsprintfA(line, "  client area past the screen: %ld left, %d top, %ld right, %ld bottom \xE2\x80\x94 the top %d rows "
+                    "of the title bar are off the screen", s.work.left - s.rect.left, above, s.rect.right - s.work.right,
+              s.rect.bottom - s.work.bottom, above);
+    EXPECT_TRUE(HasLine(s.legend, line)) << s.legend;
+    EXPECT_EQ(max["corner"], (Json{{"x", s.work.right - 1}, {"y", s.work.top}, {"code", HTTOPRIGHT}, {"name", "HTTOPRIGHT"}}));
+    EXPECT_TRUE(HasLine(s.legend, "  the screen's top-right pixel answers HTTOPRIGHT: a press there does nothing, a "
+                                  "maximized window is not sized")) << s.legend;
+    int closeOff = -1;
+    for (const Json& b : max["buttons"])
+        if (b["name"] == "HTCLOSE")
+            closeOff = b["offscreen"];
+    // The close button's columns left of the right sizing band, in the rows above the screen.
+    EXPECT_EQ(closeOff, (46 - kStatesBorder) * above);
+    EXPECT_GT(max["top_row"]["sizing"].get<int>(), 0);
+    EXPECT_EQ(max["edges_sizing"]["left"], s.work.bottom - s.work.top);
+    int w = 0, h = 0;
+    std::vector<DWORD> pixels;
+    std::string error;
+    ASSERT_TRUE(DecodePicture(s.band, &w, &h, &pixels, &error)) << error;
+    EXPECT_EQ(w, s.rect.right - s.rect.left);
+    EXPECT_EQ(h, above + kStatesCaption);
+    wsprintfA(line, "restored to [%ld, %ld, %ld, %ld], normal", s.before.rect.left, s.before.rect.top,
+              s.before.rect.right, s.before.rect.bottom);
+    EXPECT_TRUE(HasLine(s.legend, line)) << s.legend;
+    DoneWithJsonDir(dir);
+}
+
+// A frame without WS_MAXIMIZEBOX is not maximized: one line says why, the JSON has nulls, and
+// no band's picture is written.
+TEST(E2eMapCommand, StatesOfAFrameWithoutMaximizeBox)
+{
+    ForeignTarget target(kTitleBarArgs + std::string("--style 10CE0000"), "states-nomaxbox");
+    ASSERT_NE(target.window(), nullptr);
+    const std::string dir = JsonDir();
+    StatesRun s = RunStatesOn(target.window(), dir, "states-nomaxbox");
+    ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
+    EXPECT_TRUE(SamePlacement(s.after, s.before));
+    const nlohmann::json& max = s.doc["states"]["maximized"];
+    EXPECT_EQ(max["checked"], false);
+    EXPECT_EQ(max["reason"], "the window has no WS_MAXIMIZEBOX: the user cannot maximize it");
+    EXPECT_TRUE(max["rect"].is_null());
+    EXPECT_TRUE(max["corner"].is_null());
+    EXPECT_TRUE(HasLine(s.legend, "maximized: not checked: the window has no WS_MAXIMIZEBOX: the user cannot "
+                                  "maximize it")) << s.legend;
+    EXPECT_EQ(s.band, "");
+    EXPECT_EQ(s.doc["states"]["restored"], true);
+    DoneWithJsonDir(dir);
+}
+
+// A frame maximized at the start is mapped in its normal place and ends maximized again with
+// the same normal rectangle. Its maximized size is kept small (WM_GETMINMAXINFO): the command
+// line maps it first as it stands.
+TEST(E2eMapCommand, StatesOfAFrameMaximizedAtStart)
+{
+    ForeignTarget target(kTitleBarArgs + std::string("--sound-maximized --max-size 300 60"), "states-maximized");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    ShowWindowAsync(win, SW_MAXIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(win) != 0; }, 5000));
+    const std::string dir = JsonDir();
+    StatesRun s = RunStatesOn(win, dir, "states-maximized");
+    ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
+    EXPECT_TRUE(SamePlacement(s.after, s.before));
+    EXPECT_TRUE(s.after.zoomed);
+    EXPECT_EQ(s.doc["states"]["negative"]["points"], kStatesW * kStatesH);
+    EXPECT_EQ(s.doc["states"]["maximized"]["rect"], nlohmann::json::array({s.rect.left, s.rect.top,
+                                                                          s.rect.left + 300, s.rect.top + 60}));
+    EXPECT_TRUE(HasLine(s.legend, "  the screen's top-right pixel lies outside the maximized window")) << s.legend;
+    // The normal rectangle ht_target was made with (--rect): under Wine, GetWindowPlacement
+    // reads another process's maximized window as its current rectangle.
+    EXPECT_TRUE(HasLine(s.legend, "restored to [500, 360, 660, 400], maximized")) << s.legend
+        << (RunningOnWine() ? WineDifference::kForeignWindowPlacement : "");
+    DoneWithJsonDir(dir);
+}
+
+// A frame whose thread stops for 5 seconds in its first WM_SIZE as a maximized window: the run
+// ends while it still sleeps (no wait on it without a bound), the maximized state says
+// "(no answer)", restored is false; once it wakes it takes the queued way back by itself.
+TEST(E2eMapCommand, StatesOfAFrameThatHangsWhenMaximized)
+{
+    ForeignTarget target(kTitleBarArgs + std::string("--hang-on-max-size 5000"), "states-hang");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    std::string dir = MakeTempDir("hitscope-states");
+    StatesRun s = RunStatesOn(win, dir, "states-hang");
+    ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
+    EXPECT_TRUE(s.after.zoomed) << "the run waited for the hung window";
+    EXPECT_TRUE(HasLine(s.legend, "maximized: (no answer)")) << s.legend;
+    EXPECT_EQ(s.doc["states"]["restored"], false);
+    EXPECT_TRUE(s.doc["states"]["maximized"]["corner"].is_null());
+    EXPECT_TRUE(PumpUntil([&] { return SamePlacement(PlacementOf(win), s.before); }, 10000));
+    RemoveTempDir(dir);
+}
+
+// /? prints the usage, one line per switch, and exits 0.
+TEST(E2eMapCommand, UsageNamesEverySwitch)
+{
+    CommandResult r = RunHitScope("/?");
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.out), MapUsageLines());
+    for (const char* option : {"/map", "/out", "/legend", "/grid", "/json", "/expect", "/view", "/states", "/?"})
+        EXPECT_TRUE(HasLineStarting(r.out, std::string("  ") + option + " ")) << option;
+    EXPECT_FALSE(r.windowSeen);
+}

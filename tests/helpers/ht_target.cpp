@@ -5,7 +5,8 @@
 //                 [--area l t r b code]... [--garbage-text] [--life ms] [--show-delay ms]
 //                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
 //                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]
-//                 [--child-slow ms]]
+//                 [--child-slow ms]] [--titlebar B [--caption R] [--sound-maximized]] [--loword]
+//                 [--hang-on-max-size ms] [--max-size w h]
 //
 // The arguments are read from the wide command line, as UTF-8. --class names the window's class
 // (default "HtTarget"). --wide makes the class and the window Unicode (RegisterClassW,
@@ -31,6 +32,18 @@
 // the child's thread for good. --child-slow makes the child answer every WM_NCHITTEST after
 // that many milliseconds (slow, still handling its messages) and keep the count of those it
 // took in its window text ("asked N"), which another process reads without asking it.
+// --titlebar B answers as a custom title bar drawn from the window's edges, before any area:
+// sizing codes B pixels in from each edge (corners B x B), a caption band of R rows (32 unless
+// --caption gives R) with close,
+// maximize and minimize 46 pixels wide each at its right end reaching up to the top edge
+// (over the top sizing band, between the corners), HTCLIENT below; maximized,
+// it keeps doing so from the window's own edges, so that its top rows and its corner lie off
+// the screen. With --sound-maximized a maximized window insets its client area to the work
+// area (WM_NCCALCSIZE), draws the title bar from the work area's edges, answers no sizing code
+// and HTNOWHERE off the work area. --loword reads the point with LOWORD/HIWORD (unsigned),
+// and answers HTNOWHERE where that point lies outside the window. --max-size makes a maximized
+// window that large (WM_GETMINMAXINFO), at the position the system gives. --hang-on-max-size
+// stops the thread that long in its first WM_SIZE that reports a maximized window.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -66,6 +79,50 @@ static int g_childCode;
 static bool g_wide;
 static DWORD g_childSlowMs;
 static long g_childAsked;
+static int g_titlebar, g_captionRows = 32;
+static bool g_soundMaximized, g_loword;
+static DWORD g_hangOnMaxSize;
+static POINT g_maxSize;
+
+static RECT WorkAreaOf(HWND w)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+// The custom title bar's answer at (x, y), window coordinates of a window of the rectangle wr.
+static int TitlebarAnswer(HWND w, const RECT& wr, int x, int y)
+{
+    RECT f = {0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    const bool sound = g_soundMaximized && IsZoomed(w);
+    if (sound) {
+        f = WorkAreaOf(w);
+        OffsetRect(&f, -wr.left, -wr.top);
+        if (x < f.left || x >= f.right || y < f.top || y >= f.bottom)
+            return HTNOWHERE;
+    }
+    const int b = g_titlebar;
+    const bool left = x < f.left + b, right = x >= f.right - b, top = y < f.top + b, bottom = y >= f.bottom - b;
+    if (!sound) {
+        if (top && left) return HTTOPLEFT;
+        if (top && right) return HTTOPRIGHT;
+        if (bottom && left) return HTBOTTOMLEFT;
+        if (bottom && right) return HTBOTTOMRIGHT;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+        if (bottom) return HTBOTTOM;
+    }
+    // The buttons reach the top edge, over the top sizing band; the caption lies under it.
+    if (y < f.top + g_captionRows) {
+        int fromRight = f.right - x;
+        if (fromRight <= 138)
+            return fromRight <= 46 ? HTCLOSE : fromRight <= 92 ? HTMAXBUTTON : HTMINBUTTON;
+        return top && !sound ? HTTOP : HTCAPTION;
+    }
+    return HTCLIENT;
+}
 
 // Tells whoever asked (an event named after this process, when there is one) that the
 // thread has stopped taking messages, then stops it for good.
@@ -155,8 +212,27 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     }
     switch (msg) {
     case WM_NCCALCSIZE:
+        if (g_customFrame && wp && g_soundMaximized && IsZoomed(w)) {
+            RECT* proposed = &((NCCALCSIZE_PARAMS*)lp)->rgrc[0];
+            RECT work = WorkAreaOf(w);
+            IntersectRect(proposed, proposed, &work);
+            return 0;
+        }
         if (g_customFrame && wp)
             return 0;
+        break;
+    case WM_GETMINMAXINFO:
+        if (g_maxSize.x) {
+            ((MINMAXINFO*)lp)->ptMaxSize = g_maxSize;
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        if (g_hangOnMaxSize && wp == SIZE_MAXIMIZED) {
+            DWORD ms = g_hangOnMaxSize;
+            g_hangOnMaxSize = 0;
+            Sleep(ms);
+        }
         break;
     case WM_COPYDATA: {
         const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lp;
@@ -172,6 +248,15 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         RECT wr;
         GetWindowRect(w, &wr);
         int x = (short)LOWORD(lp) - wr.left, y = (short)HIWORD(lp) - wr.top;
+        if (g_loword) {
+            // The fault: the point read unsigned, so that negative coordinates read as 65,000-something.
+            x = (int)LOWORD(lp) - wr.left;
+            y = (int)HIWORD(lp) - wr.top;
+            if (x < 0 || y < 0 || x >= wr.right - wr.left || y >= wr.bottom - wr.top)
+                return HTNOWHERE;
+        }
+        if (g_titlebar)
+            return TitlebarAnswer(w, wr, x, y);
         if (g_fullMax && PtInRect(&g_systemMax, POINT{x, y}))
             return HTMAXBUTTON;
         for (const Area& a : g_areas)
@@ -284,6 +369,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--text-delay") && i + 1 < argc) { g_textDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
         else if (!strcmp(a, "--show-delay") && i + 1 < argc) { g_showDelay = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
         else if (!strcmp(a, "--child-slow") && i + 1 < argc) { g_childSlowMs = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
+        else if (!strcmp(a, "--titlebar") && i + 1 < argc) { g_titlebar = num(1); ++i; }
+        else if (!strcmp(a, "--caption") && i + 1 < argc) { g_captionRows = num(1); ++i; }
+        else if (!strcmp(a, "--sound-maximized")) { g_soundMaximized = true; }
+        else if (!strcmp(a, "--loword")) { g_loword = true; }
+        else if (!strcmp(a, "--max-size") && i + 2 < argc) { g_maxSize = POINT{num(1), num(2)}; i += 2; }
+        else if (!strcmp(a, "--hang-on-max-size") && i + 1 < argc) { g_hangOnMaxSize = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");
     g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");

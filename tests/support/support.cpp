@@ -693,6 +693,9 @@ const char* const kForeignTitleBarInfo =
 const char* const kTransparentAcrossThreads =
     "Wine's WindowFromPoint hands a press past a child answering HTTRANSPARENT to a parent of another thread; "
     "WM_NCHITTEST's documentation hands it on within one thread only";
+const char* const kForeignWindowPlacement =
+    "Wine 8's GetWindowPlacement gives another process's maximized window its current rectangle as the normal one; "
+    "Windows gives the rectangle it returns to";
 }  // namespace WineDifference
 
 // ---- GDI objects ----

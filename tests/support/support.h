@@ -206,6 +206,7 @@ extern const char* const kArrowChordLoopIdle;
 extern const char* const kClassicCaptionLayout;
 extern const char* const kForeignTitleBarInfo;
 extern const char* const kTransparentAcrossThreads;
+extern const char* const kForeignWindowPlacement;
 }  // namespace WineDifference
 
 // ---- GDI objects ----

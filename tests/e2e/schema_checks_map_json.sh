@@ -1,0 +1,44 @@
+#!/bin/sh
+# The map's JSON documents against docs/map.schema.json with a real validator (Debian's
+# python3-jsonschema), outside Wine, and the states block read by jq as a CI step reads it. The
+# e2e cases that write documents (own view, press view, the states check of a frame that reads
+# the point with LOWORD, one that spills when maximized, an unmaximizable one and a sound one
+# maximized at the start; run here through the emulator) leave them in a folder of the build
+# tree; every one must validate, and the README's states step must fail on the two faulty
+# frames and pass on the sound one.
+#   schema_checks_map_json.sh SCHEMA JQ FOLDER TEST_EXE [EMULATOR]
+# Exit 77 (skipped) without python3-jsonschema or jq.
+schema=$1 jq=$2 dir=$3 exe=$4 emulator=${5:-}
+python3 -c 'import jsonschema' 2>/dev/null || { echo "python3-jsonschema not found (scripts/setup installs it)"; exit 77; }
+[ -n "$jq" ] && [ -x "$jq" ] || { echo "jq not found (scripts/setup installs it)"; exit 77; }
+rm -rf "$dir" && mkdir -p "$dir" || exit 1
+HITSCOPE_JSON_DIR="Z:$(printf '%s' "$dir" | tr / '\\')"
+export HITSCOPE_JSON_DIR
+$emulator "$exe" --gtest_filter='E2eMapCommand.PngAndJsonForScripts:E2eMapCommand.PressViewNamesTheChildOfAThirdThread:E2eMapCommand.StatesOfA*:-*Hangs*' ||
+  exit 1
+set -- map.json press.json states-loword.json states-spill.json states-nomaxbox.json states-maximized.json
+for f; do
+  [ -s "$dir/$f" ] || { echo "the e2e cases left no $f in $dir"; exit 1; }
+done
+python3 - "$schema" "$dir" "$@" <<'PY' || exit 1
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+jsonschema.Draft7Validator.check_schema(schema)
+validator = jsonschema.Draft7Validator(schema)
+bad = 0
+for name in sys.argv[3:]:
+    for error in validator.iter_errors(json.load(open(sys.argv[2] + "/" + name))):
+        print("%s: %s at %s" % (name, error.message, "/".join(str(p) for p in error.absolute_path)))
+        bad += 1
+sys.exit(1 if bad else 0)
+PY
+
+# The README's states step: false on the faulty frames (jq -e exits 1), true on the sound one.
+step='.states.negative.differ == 0 and .states.maximized.overhang.top == 0 and .states.maximized.corner.name == "HTCLOSE"'
+for f in states-loword.json states-spill.json; do
+  "$jq" -e "$step" "$dir/$f" >/dev/null
+  [ $? -eq 1 ] || { echo "the states step did not fail on $f"; exit 1; }
+done
+"$jq" -e "$step" "$dir/states-maximized.json" >/dev/null || { echo "the states step failed on the sound frame"; exit 1; }
+"$jq" -e '.states == null' "$dir/map.json" >/dev/null || { echo "map.json (no /states) has states other than null"; exit 1; }
+echo "$# documents valid against $(basename "$schema"); jq's states step fails the two faulty frames and passes the sound one"
