@@ -1,10 +1,10 @@
 #!/bin/sh
 # The map's JSON documents against docs/map.schema.json with a real validator (Debian's
 # python3-jsonschema), outside Wine, and the states block read by jq as a CI step reads it. The
-# e2e cases that write documents (own view, press view, the states check of a frame that reads
-# the point with LOWORD, one that spills when maximized, an unmaximizable one and a sound one
-# maximized at the start; run here through the emulator) leave them in a folder of the build
-# tree; every one must validate, and the README's states step must fail on the two faulty
+# e2e cases that write documents (own view, press view, a window titled in several scripts,
+# the states check of a frame that reads the point with LOWORD, one that spills when
+# maximized, an unmaximizable one and a sound one maximized at the start; run here through the
+# emulator) leave them in a folder of the build tree; every one must validate, and the README's states step must fail on the two faulty
 # frames and pass on the sound one.
 #   schema_checks_map_json.sh SCHEMA JQ FOLDER TEST_EXE [EMULATOR]
 # Exit 77 (skipped) without python3-jsonschema or jq.
@@ -14,9 +14,9 @@ python3 -c 'import jsonschema' 2>/dev/null || { echo "python3-jsonschema not fou
 rm -rf "$dir" && mkdir -p "$dir" || exit 1
 HITSCOPE_JSON_DIR="Z:$(printf '%s' "$dir" | tr / '\\')"
 export HITSCOPE_JSON_DIR
-$emulator "$exe" --gtest_filter='E2eMapCommand.PngAndJsonForScripts:E2eMapCommand.PressViewNamesTheChildOfAThirdThread:E2eMapCommand.StatesOfA*:-*Hangs*' ||
+$emulator "$exe" --gtest_filter='E2eMapCommand.PngAndJsonForScripts:E2eMapCommand.PressViewNamesTheChildOfAThirdThread:E2eMapCommand.WindowNamedInAnyScript:E2eMapCommand.StatesOfA*:-*Hangs*' ||
   exit 1
-set -- map.json press.json states-loword.json states-spill.json states-nomaxbox.json states-maximized.json
+set -- map.json press.json unicode.json states-loword.json states-spill.json states-nomaxbox.json states-maximized.json
 for f; do
   [ -s "$dir/$f" ] || { echo "the e2e cases left no $f in $dir"; exit 1; }
 done
