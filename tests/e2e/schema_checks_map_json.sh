@@ -4,8 +4,9 @@
 # e2e cases that write documents (own view, press view, a window titled in several scripts,
 # the states check of a frame that reads the point with LOWORD, one that spills when
 # maximized, an unmaximizable one and a sound one maximized at the start; run here through the
-# emulator) leave them in a folder of the build tree; every one must validate, and the README's states step must fail on the two faulty
-# frames and pass on the sound one.
+# emulator) leave them in a folder of the build tree; every one must validate, and the
+# README's states step must fail on the two faulty frames, and each of its halves pass on a
+# frame sound in that state.
 #   schema_checks_map_json.sh SCHEMA JQ FOLDER TEST_EXE [EMULATOR]
 # Exit 77 (skipped) without python3-jsonschema or jq.
 schema=$1 jq=$2 dir=$3 exe=$4 emulator=${5:-}
@@ -33,12 +34,20 @@ for name in sys.argv[3:]:
 sys.exit(1 if bad else 0)
 PY
 
-# The README's states step: false on the faulty frames (jq -e exits 1), true on the sound one.
+# The README's states step: false on the two faulty frames (jq -e exits 1). No frame here is
+# sound in both states (the one maximized at the start is kept small, so the screen's corner
+# lies outside it), so each half of the step is shown true on a frame sound in that state: the
+# negative half on the frame that reads the point with GET_X_LPARAM, the maximized half on the
+# one that insets its client area to the work area.
 step='.states.negative.differ == 0 and .states.maximized.overhang.top == 0 and .states.maximized.corner.name == "HTCLOSE"'
 for f in states-loword.json states-spill.json; do
   "$jq" -e "$step" "$dir/$f" >/dev/null
   [ $? -eq 1 ] || { echo "the states step did not fail on $f"; exit 1; }
 done
-"$jq" -e "$step" "$dir/states-maximized.json" >/dev/null || { echo "the states step failed on the sound frame"; exit 1; }
+"$jq" -e '.states.negative.differ == 0' "$dir/states-maximized.json" >/dev/null ||
+  { echo "the step's negative half failed on a frame that reads the point signed"; exit 1; }
+"$jq" -e '.states.maximized.overhang.top == 0 and .states.maximized.corner.name == "HTCLOSE"' \
+  "$dir/states-loword.json" >/dev/null ||
+  { echo "the step's maximized half failed on a frame inset to the work area"; exit 1; }
 "$jq" -e '.states == null' "$dir/map.json" >/dev/null || { echo "map.json (no /states) has states other than null"; exit 1; }
-echo "$# documents valid against $(basename "$schema"); jq's states step fails the two faulty frames and passes the sound one"
+echo "$# documents valid against $(basename "$schema"); jq's states step fails the two faulty frames, its halves pass on the sound ones"
