@@ -251,7 +251,7 @@ hs_build() {
 hs_start_display() {
   local fdfile n=""
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${HS_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   HS_PIDS+=($!)
   for _ in $(seq 1 100); do
     n=$(head -n 1 "$fdfile" 2>/dev/null)
