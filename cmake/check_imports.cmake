@@ -18,7 +18,7 @@ if(NOT dump MATCHES "\nMagic[\t ]+010b[\t ]+\\(PE32\\)")
   message(FATAL_ERROR "${EXE} is not PE32 (optional header magic 010b)")
 endif()
 
-set(allowed kernel32.dll user32.dll gdi32.dll msvcrt.dll ole32.dll windowscodecs.dll)
+set(allowed kernel32.dll user32.dll gdi32.dll msvcrt.dll ole32.dll windowscodecs.dll shell32.dll)
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
 set(imports)
 foreach(line IN LISTS lines)
