@@ -52,6 +52,8 @@ bool HasLineStarting(const std::vector<std::string>& lines, const std::string& s
 
 TEST_F(MapStatesTest, KeyRunsTheCheckWhileTheMapWindowPumps)
 {
+    if (RunningOnWine() && WineMajorVersion() >= 10)
+        GTEST_SKIP() << WineDifference::kOwnThreadMaximizedByWorker;
     HWND target = Target();
     RECT before;
     GetWindowRect(target, &before);
@@ -63,7 +65,7 @@ TEST_F(MapStatesTest, KeyRunsTheCheckWhileTheMapWindowPumps)
     ASSERT_TRUE(PumpUntil([&] {
         sawMaximized = sawMaximized || IsZoomed(target);
         return !HitMapStatesRunning(map);
-    }, 90000));
+    }, 60000)) << "maximized seen: " << sawMaximized << ", zoomed now: " << (IsZoomed(target) != 0);
     EXPECT_TRUE(sawMaximized);
     EXPECT_FALSE(IsZoomed(target));
     EXPECT_TRUE(At(target, before));

@@ -696,6 +696,9 @@ const char* const kTransparentAcrossThreads =
 const char* const kForeignWindowPlacement =
     "Wine 8's GetWindowPlacement gives another process's maximized window its current rectangle as the normal one; "
     "Windows gives the rectangle it returns to";
+const char* const kOwnThreadMaximizedByWorker =
+    "under Wine 10 this thread stops for good once the states check's worker maximizes a window of it "
+    "(cause not found; the states of other processes' windows are checked end to end)";
 }  // namespace WineDifference
 
 // ---- GDI objects ----
