@@ -156,13 +156,17 @@ void PaintProbe(MapState& s, const MapProbe& p)
             s.bits[(size_t)y * w + x] = s.model.PixelAt(s.view, x, y);
 }
 
+// Every point of a picture of the model's size in the view's colours.
+void FillPicture(DWORD* bits, const HitMapModel& m, MapView view)
+{
+    for (int y = 0; bits && y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            bits[(size_t)y * m.width + x] = m.PixelAt(view, x, y);
+}
+
 void RenderPicture(MapState& s)
 {
-    if (!s.bits)
-        return;
-    for (int y = 0; y < s.model.height; ++y)
-        for (int x = 0; x < s.model.width; ++x)
-            s.bits[(size_t)y * s.model.width + x] = s.model.PixelAt(s.view, x, y);
+    FillPicture(s.bits, s.model, s.view);
 }
 
 bool CreatePicture(MapState& s)
@@ -174,23 +178,13 @@ bool CreatePicture(MapState& s)
 
 // ---- caption, legend, size ----
 
-std::wstring Widened(const std::string& text)
-{
-    std::wstring wide;
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), nullptr, 0);
-    wide.resize((size_t)n);
-    if (n)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), &wide[0], n);
-    return wide;
-}
-
 std::wstring AnswerName(int code, bool answered)
 {
     if (!answered)
         return L"(no answer)";
     char name[16];
     HitCodeName(code, name, sizeof name);
-    return Widened(name);
+    return Utf8ToWide(name);  // the names are ASCII
 }
 
 // The point under the cursor and its answer in the view shown: "(312, 4) HTCLOSE"; the press
@@ -215,10 +209,9 @@ std::wstring PointText(const MapState& s, POINT p)
         return line + L"own " + AnswerName(m.own[i], answered) + L", default " + AnswerName(m.dwp[i], true);
     case MAP_VIEW_PRESS:
         if (HWND taker = m.receivers[m.taker[i]]) {
-            wchar_t cls[128] = L"";
-            GetClassNameW(taker, cls, (int)ArraySize(cls));
-            wsprintfW(text, L", taken by 0x%08lX %s", (DWORD)(UINT_PTR)taker, *cls ? cls : L"(gone)");
-            return line + AnswerName(m.press[i], m.pressAnswered[i] != 0) + text;
+            const std::wstring cls = ClassNameWide(taker);
+            wsprintfW(text, L", taken by 0x%08lX ", (DWORD)(UINT_PTR)taker);
+            return line + AnswerName(m.press[i], m.pressAnswered[i] != 0) + text + (cls.empty() ? L"(gone)" : cls);
         }
         return line + AnswerName(m.own[i], answered);
     default:
@@ -840,9 +833,7 @@ static LRESULT MapWindow_OnStatesChecked(HWND map)
     s->bandSeen = false;
     if (band.Total()) {
         s->bandPicture.reset(CreateTopDownDib(band.width, band.height, &s->bandBits));
-        for (int y = 0; s->bandBits && y < band.height; ++y)
-            for (int x = 0; x < band.width; ++x)
-                s->bandBits[(size_t)y * band.width + x] = band.PixelAt(MAP_VIEW_OWN, x, y);
+        FillPicture(s->bandBits, band, MAP_VIEW_OWN);
     }
     RefreshLegend(map, *s);
     InvalidateRect(map, nullptr, FALSE);
