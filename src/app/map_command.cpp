@@ -1,13 +1,13 @@
 #include "app/map_command.h"
-#include "map/caption_buttons.h"
-#include "map/map_export.h"
-#include "map/map_findings.h"
-#include "map/map_json.h"
-#include "map/map_png.h"
-#include "map/hit_map.h"
-#include "map/map_askers.h"
+#include "map/checks/caption_buttons.h"
+#include "map/out/map_export.h"
+#include "map/checks/map_findings.h"
+#include "map/out/map_json.h"
+#include "map/out/map_png.h"
+#include "map/ask/hit_map.h"
+#include "map/ask/map_askers.h"
 #include "win/wide_text.h"
-#include "map/states_check.h"
+#include "map/checks/states_check.h"
 #include <stdlib.h>
 
 const char* const kMapUsage =

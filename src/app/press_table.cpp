@@ -4,7 +4,7 @@
 // itself.
 #include "app/press_table.h"
 #include "model/state.h"
-#include "map/map_window.h"
+#include "map/window/map_window.h"
 #include "styles/window_actions.h"
 #include "win/clipboard.h"
 #include "win/feedback.h"

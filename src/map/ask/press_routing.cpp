@@ -1,4 +1,4 @@
-#include "map/press_routing.h"
+#include "map/ask/press_routing.h"
 #include "inspect/hit_codes.h"
 #include "win/gdi.h"
 #include "win/geometry.h"

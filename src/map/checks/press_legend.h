@@ -4,7 +4,7 @@
 // Plain data first, text second, so that other outputs can take the same facts.
 #pragma once
 #include <windows.h>
-#include "map/hit_map.h"
+#include "map/ask/hit_map.h"
 #include <functional>
 #include <string>
 #include <vector>

@@ -6,8 +6,8 @@
 // back (win/placement). It drives the map's askers and hands plain results to the findings.
 #pragma once
 #include <windows.h>
-#include "map/hit_map.h"
-#include "map/map_askers.h"
+#include "map/ask/hit_map.h"
+#include "map/ask/map_askers.h"
 #include "win/placement.h"
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 #include <windows.h>
 #include <string>
 #include <vector>
-#include "map/caption_buttons.h"
-#include "map/hit_map.h"
+#include "map/checks/caption_buttons.h"
+#include "map/ask/hit_map.h"
 
 // The caption-button lines (when the buttons are known) and the resize-border lines; in the
 // press view, first the windows that take the presses (target: the mapped window): the lines

@@ -1,5 +1,5 @@
 // The map window's zoom and pan, and the painter of the visible part.
-#include "map/map_viewport.h"
+#include "map/window/map_viewport.h"
 #include "win/gdi.h"
 #include <string.h>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "map/border_check.h"
+#include "map/checks/border_check.h"
 #include "inspect/hit_codes.h"
-#include "map/hit_map.h"
+#include "map/ask/hit_map.h"
 
 const BorderZoneKind kBorderZones[BORDER_ZONE_COUNT] = {
     {"left", HTLEFT, ZONE_LEFT, ZONE_LEFT},

@@ -1,5 +1,5 @@
-#include "map/map_png.h"
-#include "map/map_export.h"
+#include "map/out/map_png.h"
+#include "map/out/map_export.h"
 #include "win/com.h"
 #include <wincodec.h>
 

@@ -1,4 +1,4 @@
-#include "map/map_findings.h"
+#include "map/checks/map_findings.h"
 
 MapFindings GatherMapFindings(const CaptionButtons* buttons, const HitMapModel& model, DWORD style, MapView view,
                               HWND target)

@@ -1,5 +1,5 @@
 // The hit-test map's order, palette, model and legend rows.
-#include "map/hit_map.h"
+#include "map/ask/hit_map.h"
 #include "inspect/hit_codes.h"
 #include "win/geometry.h"
 #include "win/wide_text.h"

@@ -5,11 +5,11 @@
 // check added here shows in every output.
 #pragma once
 #include <windows.h>
-#include "map/border_check.h"
-#include "map/caption_buttons.h"
-#include "map/hit_map.h"
-#include "map/press_legend.h"
-#include "map/states_check.h"
+#include "map/checks/border_check.h"
+#include "map/checks/caption_buttons.h"
+#include "map/ask/hit_map.h"
+#include "map/checks/press_legend.h"
+#include "map/checks/states_check.h"
 #include <string>
 #include <vector>
 

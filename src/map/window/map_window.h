@@ -24,9 +24,9 @@
 #include <windows.h>
 #include <string>
 #include <vector>
-#include "map/map_askers.h"
-#include "map/map_viewport.h"
-#include "map/map_findings.h"
+#include "map/ask/map_askers.h"
+#include "map/window/map_viewport.h"
+#include "map/checks/map_findings.h"
 
 extern const char* const kMapClass;  // "HTMap"
 

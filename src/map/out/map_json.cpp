@@ -1,7 +1,7 @@
-#include "map/map_json.h"
+#include "map/out/map_json.h"
 #include "inspect/hit_codes.h"
-#include "map/border_check.h"
-#include "map/press_legend.h"
+#include "map/checks/border_check.h"
+#include "map/checks/press_legend.h"
 #include "win/wide_text.h"
 #include <nlohmann/json.hpp>
 

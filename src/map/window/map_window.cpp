@@ -2,13 +2,13 @@
 // (a 32-bit DIB of the mapped window's size); the worker only asks and queues answers, which
 // the window takes and paints on a timer. How the picture is zoomed and panned, and painted,
 // is the viewport's (map_viewport).
-#include "map/map_window.h"
-#include "map/map_export.h"
-#include "map/map_viewport.h"
+#include "map/window/map_window.h"
+#include "map/out/map_export.h"
+#include "map/window/map_viewport.h"
 #include "inspect/hit_codes.h"
 #include "win/caption_text.h"
-#include "map/press_legend.h"
-#include "map/map_findings.h"
+#include "map/checks/press_legend.h"
+#include "map/checks/map_findings.h"
 #include "win/clipboard.h"
 #include "model/state.h"
 #include "win/feedback.h"

@@ -1,4 +1,4 @@
-#include "map/press_legend.h"
+#include "map/checks/press_legend.h"
 #include "inspect/hit_codes.h"
 #include "win/wide_text.h"
 #include <algorithm>

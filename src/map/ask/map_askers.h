@@ -5,9 +5,9 @@
 // buttons first, then asks.
 #pragma once
 #include <windows.h>
-#include "map/caption_buttons.h"
-#include "map/hit_map.h"
-#include "map/press_routing.h"
+#include "map/ask/caption_rects.h"
+#include "map/ask/hit_map.h"
+#include "map/ask/press_routing.h"
 #include <atomic>
 #include <memory>
 #include <mutex>

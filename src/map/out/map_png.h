@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
-#include "map/hit_map.h"
+#include "map/ask/hit_map.h"
 
 // The view's pixels, top row first, as a PNG file's bytes. False with the system's reason when
 // the codec is missing or fails.

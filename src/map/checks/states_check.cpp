@@ -3,7 +3,7 @@
 // each wait bounded). Rectangles and the work area are measured from the window manager,
 // never taken from Windows' numbers: Wine and Windows overhang a maximized window by
 // different amounts.
-#include "map/states_check.h"
+#include "map/checks/states_check.h"
 #include "inspect/hit_codes.h"
 #include "win/geometry.h"
 

@@ -3,7 +3,7 @@
 // something other than the sizing code of their edge or corner ("gaps").
 #pragma once
 #include <windows.h>
-#include "map/hit_map.h"
+#include "map/ask/hit_map.h"
 #include <string>
 #include <vector>
 

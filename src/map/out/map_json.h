@@ -6,9 +6,9 @@
 #pragma once
 #include <windows.h>
 #include <string>
-#include "map/caption_buttons.h"
-#include "map/hit_map.h"
-#include "map/map_findings.h"
+#include "map/checks/caption_buttons.h"
+#include "map/ask/hit_map.h"
+#include "map/checks/map_findings.h"
 
 // What the document describes. buttons may be null (not read): caption_source is then null,
 // caption_buttons empty and snap_layouts null.

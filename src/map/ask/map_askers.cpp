@@ -1,8 +1,8 @@
 // The askers of a map. The worker asks the points; the map window's thread owns the model and
 // applies the answers as they come, so the model needs no lock.
-#include "map/map_askers.h"
+#include "map/ask/map_askers.h"
 #include "inspect/hit_codes.h"
-#include "map/press_routing.h"
+#include "map/ask/press_routing.h"
 #include "win/geometry.h"
 #include <functional>
 #include <shared_mutex>

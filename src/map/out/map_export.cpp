@@ -1,9 +1,9 @@
-#include "map/map_export.h"
+#include "map/out/map_export.h"
 #include "inspect/hit_codes.h"
-#include "map/hit_map.h"
-#include "map/press_legend.h"
+#include "map/ask/hit_map.h"
+#include "map/checks/press_legend.h"
 #include "win/gdi.h"
-#include "map/map_findings.h"
+#include "map/checks/map_findings.h"
 
 const char* const kGridTimes = "\xC3\x97";
 
