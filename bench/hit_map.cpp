@@ -14,10 +14,10 @@
 // children (goal: within 1.2 times), and for one whose whole client area a child covers,
 // against the own view plus one question to the child at every point (goal: within 1.0).
 #include "bench_timing.h"
-#include "map/hit_map.h"
-#include "map/map_askers.h"
-#include "map/map_window.h"
-#include "map/press_routing.h"
+#include "map/ask/hit_map.h"
+#include "map/ask/map_askers.h"
+#include "map/window/map_window.h"
+#include "map/ask/press_routing.h"
 #include "bench_windows.h"
 #include "win/geometry.h"
 #include <windows.h>

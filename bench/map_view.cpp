@@ -9,8 +9,8 @@
 //   bench_map_view.exe [redraws per zoom]      (default 100)
 #include "bench_timing.h"
 #include "bench_windows.h"
-#include "map/map_viewport.h"
-#include "map/map_window.h"
+#include "map/window/map_viewport.h"
+#include "map/window/map_window.h"
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>

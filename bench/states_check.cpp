@@ -5,8 +5,8 @@
 // bar whose whole window is its client area.
 #include "bench_timing.h"
 #include "bench_windows.h"
-#include "map/map_askers.h"
-#include "map/states_check.h"
+#include "map/ask/map_askers.h"
+#include "map/checks/states_check.h"
 #include "win/placement.h"
 #include <windows.h>
 #include <cstdio>

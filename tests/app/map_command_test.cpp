@@ -5,7 +5,7 @@
 #include "support/support.h"
 #include "support/hanging_window.h"
 #include "app/map_command.h"
-#include "map/map_export.h"
+#include "map/out/map_export.h"
 #include "win/wide_text.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // colours of the window's own answers point by point. And the store combo's text field,
 // which now answers right and middle presses as the combo does.
 #include "e2e/inspector_process.h"
-#include "map/hit_map.h"
-#include "map/map_window.h"
+#include "map/ask/hit_map.h"
+#include "map/window/map_window.h"
 
 namespace {
 

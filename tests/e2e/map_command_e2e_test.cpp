@@ -6,11 +6,11 @@
 // script is found and named whole.
 #include "e2e/inspector_process.h"
 #include "app/map_command.h"
-#include "map/border_check.h"
-#include "map/caption_buttons.h"
-#include "map/map_export.h"
-#include "map/hit_map.h"
-#include "map/map_askers.h"
+#include "map/checks/border_check.h"
+#include "map/checks/caption_buttons.h"
+#include "map/out/map_export.h"
+#include "map/ask/hit_map.h"
+#include "map/ask/map_askers.h"
 #include "win/geometry.h"
 #include "win/wide_text.h"
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 // thread goes on pumping (the target, a window of that same thread, is maximized and put back
 // by it meanwhile); the legend gains the states block, M shows the maximized band with the
 // corner boxed; Esc stops a check and the window ends where it started.
-#include "map/map_window.h"
+#include "map/window/map_window.h"
 #include "support/support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 // line too long for the window widening it, or wrapped, and copied whole.
 #include "support/support.h"
 #include "inspect/hit_codes.h"
-#include "map/caption_buttons.h"
-#include "map/hit_map.h"
-#include "map/map_viewport.h"
-#include "map/map_window.h"
+#include "map/checks/caption_buttons.h"
+#include "map/ask/hit_map.h"
+#include "map/window/map_viewport.h"
+#include "map/window/map_window.h"
 #include "model/state.h"
 #include "win/geometry.h"
 #include <algorithm>

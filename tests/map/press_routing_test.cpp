@@ -5,9 +5,9 @@
 // same thread and in another one; a child reaching into a standard window's frame; a child
 // that answers too late; the routing of a tree read by hand.
 #include "support/support.h"
-#include "map/hit_map.h"
-#include "map/map_askers.h"
-#include "map/press_routing.h"
+#include "map/ask/hit_map.h"
+#include "map/ask/map_askers.h"
+#include "map/ask/press_routing.h"
 #include "win/geometry.h"
 #include <atomic>
 #include <functional>

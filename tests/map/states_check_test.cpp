@@ -1,7 +1,7 @@
 // The states check's logic without moving a window: the two maps compared point by point,
 // the maximized state's counts from its band and edges (mirrored for right-to-left), the
 // band's rows, and the legend's lines as they read.
-#include "map/states_check.h"
+#include "map/checks/states_check.h"
 #include "support/support.h"
 #include <functional>
 
