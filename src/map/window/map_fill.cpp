@@ -1,0 +1,146 @@
+// The answers coming in: the asking worker's and the press passes' batches taken on a timer,
+// applied to the model and painted; the views, and the press view's passes started when it is
+// first shown; Esc's stop.
+#include "map/window/map_window_parts.h"
+#include "win/gdi.h"
+
+namespace {
+
+using namespace mapwin;
+
+// Applies the presses a pass has routed; their blocks join dirty where the press view shows.
+void TakePressRoutes(MapState& s, RECT* dirty)
+{
+    if (!s.press || s.pressEnd != MAP_RUNNING)
+        return;
+    std::vector<MapProbe> batch;
+    {
+        std::lock_guard<std::mutex> hold(s.press->lock);
+        batch.swap(s.press->ready);
+        if (s.press->end != MAP_RUNNING)
+            s.pressEnd = s.press->end;
+    }
+    for (const MapProbe& p : batch) {
+        s.model.ApplyPress(p);
+        if (s.view != MAP_VIEW_PRESS || !s.bits)
+            continue;
+        PaintProbe(s, p);
+        RECT block = {p.x, p.y, p.x + p.step, p.y + p.step};
+        UnionRect(dirty, dirty, &block);
+    }
+    s.legendStale = s.legendStale || !batch.empty();
+}
+
+}  // namespace
+
+namespace mapwin {
+
+// The timers that take the answers and recount the legend run while anything is asked.
+void StartAskingTimers(HWND map, MapState& s)
+{
+    s.ticking = true;
+    SetTimer(map, LEGEND_TIMER, kLegendMs, nullptr);
+    SetTimer(map, PROBES_TIMER, kProbesMs, nullptr);
+}
+
+// A pass over the points asked so far whose presses are not routed yet, when there are any.
+void StartPressPass(HWND map, MapState& s)
+{
+    if (!s.pressWanted || s.pressHalted || s.pressEnd == MAP_RUNNING || !s.model.pendingPresses)
+        return;
+    auto press = std::make_shared<ProbeChannel>();
+    press->listener = map;
+    press->endMessage = WM_MAP_PROBES;
+    press->router = s.channel->router;
+    s.press = press;
+    s.pressEnd = MAP_RUNNING;
+    StartAskingTimers(map, s);
+    StartPressRouter(press, s.target, POINT{s.rect.left, s.rect.top}, s.model.PendingPressProbes(), s.askers);
+}
+
+void ShowView(HWND map, MapState& s, MapView view)
+{
+    s.view = view;
+    if (view == MAP_VIEW_PRESS && !s.pressWanted) {
+        s.pressWanted = true;
+        s.channel->routePresses = true;
+        StartPressPass(map, s);
+        UpdateCaption(map, s);
+    }
+    RenderPicture(s);
+    RefreshLegend(map, s);
+    InvalidateRect(map, nullptr, FALSE);
+    UpdateCaption(map, s);
+}
+
+// Applies every queued answer: model, picture, the blocks' area repainted; the caption follows.
+LRESULT MapWindow_OnProbes(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || !s->channel)
+        return 0;
+    std::vector<MapProbe> batch;
+    MapEnd end;
+    bool buttonsNew = false;
+    {
+        std::lock_guard<std::mutex> hold(s->channel->lock);
+        batch.swap(s->channel->ready);
+        end = s->channel->end;
+        if (s->channel->buttonsRead && !s->buttonsKnown) {
+            s->buttons = s->channel->buttons;
+            s->buttonsKnown = buttonsNew = true;
+        }
+    }
+    if (buttonsNew) {
+        RECT area = MapAreaOf(map);
+        InvalidateRect(map, &area, FALSE);
+        s->legendStale = true;
+    }
+    RECT dirty = {};
+    for (const MapProbe& p : batch) {
+        s->model.Apply(p);
+        if (s->bits)
+            PaintProbe(*s, p);
+        RECT block = {p.x, p.y, p.x + p.step, p.y + p.step};
+        UnionRect(&dirty, &dirty, &block);
+    }
+    TakePressRoutes(*s, &dirty);
+    if (!IsRectEmpty(&dirty)) {
+        // Painted now, so that the picture is on the screen before the caption counts it.
+        RECT shown = ClientRectOfPoints(s->viewport, dirty);
+        IntersectRect(&shown, &shown, &s->viewport.area);
+        InvalidateRect(map, &shown, FALSE);
+        UpdateWindow(map);
+        s->legendStale = true;
+    }
+    if (end != MAP_RUNNING && s->end == MAP_RUNNING)
+        s->end = end;
+    // Points asked without their presses while a pass ran: the next pass takes them.
+    StartPressPass(map, *s);
+    UpdateCaption(map, *s);
+    if (s->end != MAP_RUNNING && s->pressEnd != MAP_RUNNING && s->ticking) {
+        s->ticking = false;
+        KillTimer(map, LEGEND_TIMER);
+        KillTimer(map, PROBES_TIMER);
+        RefreshLegend(map, *s);
+    }
+    return 0;
+}
+
+}  // namespace mapwin
+
+using namespace mapwin;
+
+void StopHitMap(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (s && s->channel)
+        s->channel->stop = true;
+    if (s && s->press) {
+        s->press->stop = true;
+        s->pressHalted = true;
+    }
+    // The check stops between questions and gives the placement back.
+    if (s && s->states)
+        s->states->asking.stop = true;
+}

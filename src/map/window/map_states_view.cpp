@@ -1,0 +1,111 @@
+// The states check from the map window: S runs it on a worker while the window goes on
+// painting, its lines join the legend when it ends, and M shows the maximized band it asked in
+// the picture's place.
+#include "map/window/map_window_parts.h"
+#include "win/feedback.h"
+#include "win/gdi.h"
+#include <thread>
+
+namespace {
+
+using namespace mapwin;
+
+void RunStatesJob(std::shared_ptr<StatesJob> job, HWND target, HWND map)
+{
+    job->findings = RunStatesCheck(target, job->haveStood ? &job->stood : nullptr, job->asking);
+    PostMessageA(map, WM_MAP_STATES, 0, 0);
+}
+
+}  // namespace
+
+namespace mapwin {
+
+const char* StatesKeysText(const MapState& s)
+{
+    if (s.states)
+        return "states check running, Esc: stop";
+    return s.findings.statesChecked ? "S: states check; M: maximized band" : "S: states check";
+}
+
+// The check ended: its results join the findings, the band gets its picture.
+LRESULT MapWindow_OnStatesChecked(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || !s->states)
+        return 0;
+    s->findings.states = s->states->findings;
+    s->findings.statesChecked = true;
+    s->states.reset();
+    const HitMapModel& band = s->findings.states.maximized.band;
+    s->bandPicture.reset();
+    s->bandBits = nullptr;
+    s->bandSeen = false;
+    if (band.Total()) {
+        s->bandPicture.reset(CreateTopDownDib(band.width, band.height, &s->bandBits));
+        FillPicture(s->bandBits, band, MAP_VIEW_OWN);
+    }
+    RefreshLegend(map, *s);
+    InvalidateRect(map, nullptr, FALSE);
+    return 0;
+}
+
+}  // namespace mapwin
+
+using namespace mapwin;
+
+bool CheckHitMapStates(HWND map)
+{
+    MapState* s = StateOf(map);
+    if (!s || s->states || !IsWindow(s->target)) {
+        SoundBeep();
+        return false;
+    }
+    auto job = std::make_shared<StatesJob>();
+    // A complete map of the window where it stands spares the check its first map.
+    if (s->end == MAP_FINISHED) {
+        job->stood = s->model;
+        job->haveStood = true;
+    }
+    s->states = job;
+    ShowMaximizedBand(map, false);
+    InvalidateRect(map, nullptr, FALSE);
+    std::thread(RunStatesJob, job, s->target, map).detach();
+    return true;
+}
+
+bool HitMapStatesRunning(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s && s->states;
+}
+
+bool HitMapShowsBand(HWND map)
+{
+    MapState* s = StateOf(map);
+    return s && s->bandShown;
+}
+
+bool ShowMaximizedBand(HWND map, bool show)
+{
+    MapState* s = StateOf(map);
+    if (!s)
+        return false;
+    const HitMapModel& band = s->findings.states.maximized.band;
+    if (show && !band.Total())
+        return false;
+    if (show == s->bandShown)
+        return true;
+    s->bandShown = show;
+    std::swap(s->viewport, s->otherViewport);
+    if (show && !s->bandSeen) {
+        // The band opens at its right end (the close button and the corner), a right-to-left
+        // window's at its left end.
+        s->viewport = NewViewport(SIZE{band.width, band.height}, s->otherViewport.area);
+        if (!s->findings.states.maximized.rtl)
+            ShowTopRight(s->viewport);
+        s->bandSeen = true;
+    }
+    RefreshLegend(map, *s);
+    InvalidateRect(map, nullptr, FALSE);
+    return true;
+}
