@@ -1,5 +1,5 @@
 # Shared by the scripts: build, platform choice, virtual display, Wine session.
-# Each Wine step below is there for a measured reason (see the README, "Under Wine").
+# Each Wine step below is there for a measured reason (see docs/testing.md, "Under Wine").
 
 HS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HS_BUILD_ROOT=${BUILD_DIR:-$HS_ROOT/build}

@@ -4,8 +4,9 @@
 # E2eMapCommand.WindowNamedInAnyScript (run here through the emulator) write their documents
 # (map.json; press.json, the press view; unicode.json, a window named in three scripts) and what
 # they planted in their target windows (planted-*.json) into a folder of the build tree; jq then
-# checks the one against the other, and the README's CI step must fail on the first window
-# (half the maximize button, a gap in the top border). The names of the third window are
+# checks the one against the other, and the CI step README.md shows (read from README.md, and
+# the same in docs/command-line.md) must fail on the first window (half the maximize button, a
+# gap in the top border). The names of the third window are
 # spelled here, in this file's own UTF-8, and the legend file beside it must hold them too.
 #   jq_reads_map_json.sh JQ FOLDER TEST_EXE [EMULATOR]
 # Exit 77 (skipped) without jq.
@@ -61,8 +62,15 @@ first=$(head -n 1 "$dir/unicode-legend.txt" | tr -d '\r')
   echo "the legend file does not name the window in UTF-8: $first"; exit 1
 }
 
-# The README's CI step: false here, so jq -e exits 1.
-"$jq" -e '.snap_layouts.reachable_percent >= 90 and ([.borders.zones[].gaps] | add) == 0' "$dir/map.json" >/dev/null
+# README.md's CI step, read from the page so that the page and this test cannot part: false
+# here, so jq -e exits 1.
+pages=$(dirname "$0")/../..
+step=$(sed -n "s/^jq -e '\(.*\)' map\.json\$/\1/p" "$pages/README.md")
+[ -n "$step" ] && [ "$(printf '%s\n' "$step" | wc -l)" -eq 1 ] ||
+  { echo "README.md shows no one CI step \"jq -e '...' map.json\""; exit 1; }
+grep -qxF "jq -e '$step' map.json" "$pages/docs/command-line.md" ||
+  { echo "docs/command-line.md does not show README.md's CI step: $step"; exit 1; }
+"$jq" -e "$step" "$dir/map.json" >/dev/null
 rc=$?
 [ $rc -eq 1 ] || { echo "the CI step's jq exited $rc on a window with a gap (expected 1)"; exit 1; }
 echo "jq read map.json (handle, size, the planted code's points and rectangle, the gap, the snap layouts share)"

@@ -5,8 +5,8 @@
 # the states check of a frame that reads the point with LOWORD, one that spills when
 # maximized, an unmaximizable one and a sound one maximized at the start; run here through the
 # emulator) leave them in a folder of the build tree; every one must validate, and the
-# README's states step must fail on the two faulty frames, and each of its halves pass on a
-# frame sound in that state.
+# states step docs/command-line.md shows (read from the page) must fail on the two faulty
+# frames, and each of its halves pass on a frame sound in that state.
 #   schema_checks_map_json.sh SCHEMA JQ FOLDER TEST_EXE [EMULATOR]
 # Exit 77 (skipped) without python3-jsonschema or jq.
 schema=$1 jq=$2 dir=$3 exe=$4 emulator=${5:-}
@@ -34,12 +34,18 @@ for name in sys.argv[3:]:
 sys.exit(1 if bad else 0)
 PY
 
-# The README's states step: false on the two faulty frames (jq -e exits 1). No frame here is
-# sound in both states (the one maximized at the start is kept small, so the screen's corner
-# lies outside it), so each half of the step is shown true on a frame sound in that state: the
+# The states step of docs/command-line.md: false on the two faulty frames (jq -e exits 1). No
+# frame here is sound in both states (the one maximized at the start is kept small, so the
+# screen's corner lies outside it), so each half of the step is shown true on a frame sound in that state: the
 # negative half on the frame that reads the point with GET_X_LPARAM, the maximized half on the
 # one that insets its client area to the work area.
 step='.states.negative.differ == 0 and .states.maximized.overhang.top == 0 and .states.maximized.corner.name == "HTCLOSE"'
+# The step as the page shows it, over two lines, joined: the same step, or the page and this
+# test have parted.
+page=$(dirname "$0")/../../docs/command-line.md
+shown=$(sed -n "/^jq -e '\.states\./,/' map\.json\$/p" "$page" | tr '\n' ' ' |
+  sed "s/^jq -e '//; s/' map\.json *\$//; s/  */ /g; s/ *\$//")
+[ "$shown" = "$step" ] || { echo "docs/command-line.md shows the states step as: $shown"; exit 1; }
 for f in states-loword.json states-spill.json; do
   "$jq" -e "$step" "$dir/$f" >/dev/null
   [ $? -eq 1 ] || { echo "the states step did not fail on $f"; exit 1; }
