@@ -7,7 +7,7 @@
 
 const char* const kCaptionSourceKeys[2] = {"computed", "WM_GETTITLEBARINFOEX"};
 
-// Keys stay in the order written, the order README documents.
+// Keys stay in the order written, the order docs/command-line.md documents.
 using Json = nlohmann::ordered_json;
 
 namespace {

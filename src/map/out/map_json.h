@@ -2,7 +2,7 @@
 // buttons with the snap layouts share, the resize borders, in the press view the windows
 // that receive presses, and the states check (null where it did not run); UTF-8 throughout
 // (titles and class names read wide, whole, whatever the code page), numbers as numbers.
-// README shows the document.
+// docs/command-line.md shows the document.
 #pragma once
 #include <windows.h>
 #include <string>
