@@ -90,8 +90,9 @@ hs_wow64_runs() {
     prefix=$HS_BUILD_ROOT/wineprefix-probe
     rm -rf "$prefix"
     mkdir -p "$prefix"
+    # The probe's line may end in "\r\n" (the C runtime's text mode) or in "\n".
     out=$(cd "$HS_BUILD_ROOT" && env -u DISPLAY WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
-          "$HS_ROOT/scripts/in-wine" "$HS_PRODUCT_BUILD/bin/wine_probe.exe" 2>/dev/null)
+          "$HS_ROOT/scripts/in-wine" "$HS_PRODUCT_BUILD/bin/wine_probe.exe" 2>/dev/null | tr -d '\r')
     WINEPREFIX="$prefix" "$HS_ROOT/scripts/in-wine" --server -k >/dev/null 2>&1
     rm -rf "$prefix"
     if [ "$out" = 32 ]; then answer=yes; else answer=no; fi
