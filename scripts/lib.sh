@@ -5,6 +5,7 @@ HS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HS_BUILD_ROOT=${BUILD_DIR:-$HS_ROOT/build}
 case "$HS_BUILD_ROOT" in /*) ;; *) HS_BUILD_ROOT=$HS_ROOT/$HS_BUILD_ROOT ;; esac
 HS_PIDS=()
+HS_PREFIXES=()
 
 # What is tested, benchmarked and run is the product, the i686 build, wherever this machine
 # runs 32-bit code: under the host's wine32 where the kernel runs 32-bit Linux programs,
@@ -236,13 +237,22 @@ hs_build_one() {
 
 # Both builds with their tests and benchmarks: the product (i686) and the x86_64 build, which
 # must keep compiling too. HITSCOPE_TEST_ONLY=i686 (or x86_64) builds only that one while
-# iterating.
+# iterating. With HS_PRINT_TIMES set, each build's time is printed (hs_time).
 hs_build() {
-  local arch
+  local arch start
   for arch in i686 x86_64; do
     case "${HITSCOPE_TEST_ONLY:-$arch}" in "$arch") ;; *) continue ;; esac
+    start=$SECONDS
     hs_build_one "$HS_BUILD_ROOT/$arch" "$arch" -DBUILD_TESTING=ON -DHITSCOPE_BENCH=ON || return 1
+    hs_time "build $arch" "$start"
   done
+}
+
+# hs_time PART START: "time: PART: N s" since START (a $SECONDS), where HS_PRINT_TIMES is set;
+# .ci/run gathers these lines.
+hs_time() {
+  [ -n "${HS_PRINT_TIMES:-}" ] && echo "time: $1: $((SECONDS - $2)) s"
+  return 0
 }
 
 # A virtual display of our own, started before the first Wine process: a Wine session first
@@ -276,12 +286,26 @@ hs_prefix() {
 # A Wine session in the given prefix: one persistent wineserver (otherwise every program pays
 # about 2.5 s), warmed up with its output discarded (services inherit it and would hold any
 # pipe open), no window-manager decorations or management, the Wine fonts where this Wine
-# looks for them, and a keepalive that holds the desktop open between programs.
+# looks for them, and a keepalive that holds the desktop open between programs. Each prefix
+# has a wineserver of its own, so sessions in other prefixes on other displays run side by
+# side without sharing input, windows or focus.
 hs_start_wine() {
+  hs_wine_env "$1"
+  hs_boot_wine || return 1
+  hs_start_keepalive
+}
+
+# The environment of the session in prefix $1; hs_stop_all ends its wineserver.
+hs_wine_env() {
   export WINEPREFIX="$1"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=$HS_WINEARCH
+  HS_PREFIXES+=("$1")
+}
+
+# The session's wineserver, started and warmed up, and its prefix set up (after hs_wine_env).
+hs_boot_wine() {
   mkdir -p "$WINEPREFIX"
   wineserver -p
   # Through the chosen loader: Debian's wineboot wrapper picks the 32-bit loader whenever it
@@ -292,12 +316,20 @@ hs_start_wine() {
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+}
+
+hs_start_keepalive() {
   wine "$HS_BUILD/bin/keepalive.exe" >/dev/null 2>&1 &
   HS_PIDS+=($!)
 }
 
+# Ends every session started (each prefix's wineserver) and every process kept in HS_PIDS.
 hs_stop_all() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
+  local prefix pid
+  for prefix in "${HS_PREFIXES[@]}" ${WINEPREFIX:+"$WINEPREFIX"}; do
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  done
   for pid in "${HS_PIDS[@]}"; do kill "$pid" >/dev/null 2>&1 || true; done
   wait >/dev/null 2>&1 || true
+  HS_PIDS=() HS_PREFIXES=()
 }
