@@ -105,6 +105,10 @@ static LRESULT CALLBACK CountingStripProc(HWND w, UINT msg, WPARAM wp, LPARAM lp
 TEST_F(LabWindow, StripTextIsWrittenOnlyWhenItChanges)
 {
     HWND strip = Strip(lab_);
+    // The strip starts from the client area's text, wherever an earlier test left the cursor
+    // (left on the strip, the first move below would change nothing).
+    SetCursorMessageAt(lab_, LabToScreen(lab_, 200, 250), WM_MOUSEMOVE);
+    ASSERT_EQ(WindowText(strip), ExpectedStripText(2, Caption(), "HTCLIENT"));
     g_stripSetText = 0;
     g_stripProc = (WNDPROC)SetWindowLongPtrA(strip, GWLP_WNDPROC, (LONG_PTR)CountingStripProc);
     SetCursorMessageAt(lab_, LabToScreen(lab_, 100, 80), WM_MOUSEMOVE);
