@@ -11,6 +11,9 @@
 #   jq_reads_map_json.sh JQ FOLDER TEST_EXE [EMULATOR]
 # Exit 77 (skipped) without jq.
 jq=$1 dir=$2 exe=$3 emulator=${4:-}
+# A folder of the Wine session's own (the name of its prefix), so that runs side by side in
+# other sessions never write into it.
+dir=$dir${WINEPREFIX:+-${WINEPREFIX##*/}}
 [ -n "$jq" ] && [ -x "$jq" ] || { echo "jq not found (scripts/setup installs it)"; exit 77; }
 rm -rf "$dir" && mkdir -p "$dir" || exit 1
 HITSCOPE_JSON_DIR="Z:$(printf '%s' "$dir" | tr / '\\')"

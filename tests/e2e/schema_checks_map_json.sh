@@ -10,6 +10,9 @@
 #   schema_checks_map_json.sh SCHEMA JQ FOLDER TEST_EXE [EMULATOR]
 # Exit 77 (skipped) without python3-jsonschema or jq.
 schema=$1 jq=$2 dir=$3 exe=$4 emulator=${5:-}
+# A folder of the Wine session's own (the name of its prefix), so that runs side by side in
+# other sessions never write into it.
+dir=$dir${WINEPREFIX:+-${WINEPREFIX##*/}}
 python3 -c 'import jsonschema' 2>/dev/null || { echo "python3-jsonschema not found (scripts/setup installs it)"; exit 77; }
 [ -n "$jq" ] && [ -x "$jq" ] || { echo "jq not found (scripts/setup installs it)"; exit 77; }
 rm -rf "$dir" && mkdir -p "$dir" || exit 1
