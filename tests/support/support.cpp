@@ -717,6 +717,7 @@ struct BasicInformation {
 // or 0x94 (32-bit).
 const size_t kTableEntries = 65536, kEntryBytes = 24, kTypeOffset = 14;
 const size_t kTableOffsetInPeb = sizeof(void*) == 8 ? 0xF8 : 0x94;
+const size_t kTableOffsetInPeb64 = 0xF8, kWow64PebBelow = 0x1000;
 
 long CountHandleTable(HANDLE process)
 {
@@ -726,7 +727,21 @@ long CountHandleTable(HANDLE process)
         return -1;
     char* table = nullptr;
     SIZE_T got = 0;
-    if (!ReadProcessMemory(process, (char*)info.pebBase + kTableOffsetInPeb, &table, sizeof table, &got) || !table)
+    if (!ReadProcessMemory(process, (char*)info.pebBase + kTableOffsetInPeb, &table, sizeof table, &got))
+        return -1;
+#ifndef _WIN64
+    // A 32-bit process under Wine's WoW64 mode (Wine 10): the 32-bit PEB names no table; the
+    // 64-bit PEB, a page below it, does, at an address a 32-bit pointer reaches.
+    BOOL wow64 = FALSE;
+    if (!table && IsWow64Process(process, &wow64) && wow64) {
+        unsigned long long wide = 0;
+        if (ReadProcessMemory(process, (char*)info.pebBase - kWow64PebBelow + kTableOffsetInPeb64, &wide, sizeof wide,
+                              &got) &&
+            wide < 0x100000000ULL)
+            table = (char*)(ULONG_PTR)wide;
+    }
+#endif
+    if (!table)
         return -1;
     std::vector<unsigned char> entries(kTableEntries * kEntryBytes);
     if (!ReadProcessMemory(process, table, entries.data(), entries.size(), &got) || got != entries.size())
