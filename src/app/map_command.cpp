@@ -12,7 +12,7 @@
 
 const char* const kMapUsage =
     "hitscope.exe /map WINDOW /out FILE.bmp|FILE.png [/legend FILE.txt] [/grid FILE.txt] [/json FILE.json] "
-    "[/expect FILE.txt] [/view own|default|differ|press] [/states]";
+    "[/expect FILE.txt] [/view own|default|differ|press] [/states] [/fast]";
 
 namespace {
 
@@ -36,6 +36,9 @@ const MapOption kMapOptions[] = {
     {"states", nullptr, &MapCommand::states,
      "/states        also moves the window to negative coordinates and maximizes it, then puts it back; "
      "the legend and the JSON say what it answered there"},
+    {"fast", nullptr, &MapCommand::fast,
+     "/fast          asks where the answers can change and infers the rest (lattice lines every 64 pixels, "
+     "points every 16; the frame's bands whole); a feature that touches no point asked may be missed"},
     {"?", nullptr, &MapCommand::help, "/?             this text"},
 };
 
@@ -430,7 +433,7 @@ MapRun RunMapCommand(const MapCommand& command)
     ViewNamed(command.view, &view);
     ProbeChannel channel;
     channel.routePresses = view == MAP_VIEW_PRESS;
-    MapEnd end = RunMapProbes(channel, target, r);
+    MapEnd end = command.fast ? RunFastMapProbes(channel, target, r) : RunMapProbes(channel, target, r);
     if (end == MAP_TARGET_GONE) {
         run.error = "window " + name + " went away while it was mapped";
         return run;
@@ -441,6 +444,7 @@ MapRun RunMapCommand(const MapCommand& command)
     }
     HitMapModel model;
     model.Reset(r.right - r.left, r.bottom - r.top);
+    model.fast = command.fast;
     for (const MapProbe& p : channel.ready)
         model.Apply(p);
     CaptionButtons buttons = ReadCaptionButtons(target);
@@ -449,7 +453,7 @@ MapRun RunMapCommand(const MapCommand& command)
     std::vector<std::string> checks = MapFindingLines(findings);
     if (command.states) {
         ProbeChannel asking;
-        findings.states = RunStatesCheck(target, &model, asking);
+        findings.states = RunStatesCheck(target, &model, asking, MAP_ASKERS, command.fast);
         findings.statesChecked = true;
         checks = MapFindingLines(findings);
     }

@@ -2,6 +2,7 @@
 //
 //   hitscope.exe /map WINDOW /out FILE.bmp|FILE.png [/legend FILE.txt] [/grid FILE.txt]
 //                [/json FILE.json] [/expect FILE.txt] [/view own|default|differ|press] [/states]
+//                [/fast]
 //   hitscope.exe /?
 //
 // WINDOW is a handle (0x...), class=NAME or title=TEXT (the one visible top-level window with
@@ -19,7 +20,9 @@
 // /states runs the states check after the map (the grid and /expect stay the map of the window
 // as it stood): the legend and the JSON carry its results, /out's picture gets a sibling with
 // the maximized band; its findings leave the exit code as the map's. /? prints the usage, one
-// line per switch, and exits 0.
+// line per switch, and exits 0. /fast makes the map (and each map of /states) the fast map
+// (map/ask/fast_map): the legend opens with how many points were asked, the JSON carries
+// "asked" and "inferred"; without it every point is asked, so stored grids keep their meaning.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -34,6 +37,7 @@ struct MapCommand {
     std::string window, out, legend, grid, json, expect;
     std::string view;  // a name of kMapViewKeys, "" for the own view
     bool states = false;
+    bool fast = false;  // /fast: ask where the answers can change, infer the rest
     bool help = false;  // /?: the usage
 };
 

@@ -34,6 +34,10 @@ TEST(MapCommandLine, ArgumentsInAnyOrderEachOnce)
     ASSERT_TRUE(ParseMapCommand({"/JSON", "m.json", "/map", "class=F", "/out", "m.PNG"}, &c, &error)) << error;
     EXPECT_EQ(c.json, "m.json");
     EXPECT_EQ(c.out, "m.PNG");
+    EXPECT_FALSE(c.fast) << "the exact map unless asked";
+    ASSERT_TRUE(ParseMapCommand({"/map", "0x1", "/FAST", "/out", "m.bmp", "/states"}, &c, &error)) << error;
+    EXPECT_TRUE(c.fast);
+    EXPECT_TRUE(c.states);
 
     const std::string usage = std::string(" (usage: ") + kMapUsage + ")";
     const struct {
@@ -44,7 +48,8 @@ TEST(MapCommandLine, ArgumentsInAnyOrderEachOnce)
         {{"/out", "a.bmp"}, "/map is missing" + usage},
         {{"/map"}, "/map needs a value" + usage},
         {{"/map", "0x1", "/out", ""}, "/out needs a value" + usage},
-        {{"/map", "0x1", "/out", "a.bmp", "/fast"}, "unknown argument \"/fast\"" + usage},
+        {{"/map", "0x1", "/out", "a.bmp", "/quick"}, "unknown argument \"/quick\"" + usage},
+        {{"/map", "0x1", "/out", "a.bmp", "/fast", "/fast"}, "/fast is given twice"},
         {{"map", "0x1"}, "unknown argument \"map\"" + usage},
         {{"/map", "0x1", "/map", "0x2", "/out", "a"}, "/map is given twice"},
         {{"/map", "0x1", "/out", "a.bmp", "/grid", "A.BMP"}, "/out and /grid name the same file \"a.bmp\""},

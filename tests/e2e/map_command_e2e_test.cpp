@@ -855,3 +855,185 @@ TEST(E2eMapCommand, UsageNamesEverySwitch)
         EXPECT_TRUE(HasLineStarting(r.out, std::string("  ") + option + " ")) << option;
     EXPECT_FALSE(r.windowSeen);
 }
+
+namespace {
+
+// A program of the system's (Wine's own), started for one case and ended after it: its first
+// visible top-level window, moved and sized so that an exact map of it stays short.
+class SystemProgram {
+public:
+    SystemProgram(const char* commandLine, int width, int height)
+    {
+        if (!StartProcess(commandLine, &pi_))
+            return;
+        WaitForInputIdle(pi_.hProcess, 10000);
+        Await([&] { return (window_ = VisibleWindowOf(pi_.dwProcessId)) != nullptr; }, 15000);
+        if (!window_)
+            return;
+        // A width of 0 keeps the program's own size (a game board sizes its window itself).
+        SetWindowPos(window_, HWND_TOP, 600, 380, width, height, SWP_NOACTIVATE | (width ? 0 : SWP_NOSIZE));
+        RECT r = {};
+        Await([&] { return GetWindowRect(window_, &r) && (!width || r.right - r.left == width) && r.left == 600; },
+              5000);
+        Flush();
+    }
+    ~SystemProgram()
+    {
+        if (!pi_.hProcess)
+            return;
+        TerminateProcess(pi_.hProcess, 0);
+        WaitForSingleObject(pi_.hProcess, 5000);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    SystemProgram(const SystemProgram&) = delete;
+    SystemProgram& operator=(const SystemProgram&) = delete;
+    HWND window() const { return window_; }
+
+private:
+    static HWND VisibleWindowOf(DWORD pid)
+    {
+        struct Search {
+            DWORD pid;
+            HWND found;
+        } search = {pid, nullptr};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                Search* s = (Search*)lp;
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == s->pid && IsWindowVisible(w) && !GetWindow(w, GW_OWNER))
+                    s->found = w;
+                return !s->found;
+            },
+            (LPARAM)&search);
+        return search.found;
+    }
+    PROCESS_INFORMATION pi_ = {};
+    HWND window_ = nullptr;
+};
+
+// The exact map's grid and the fast map's grid, legend and JSON of one window in one view.
+struct FastAndExact {
+    std::string exactGrid, fastGrid, fastLegend;
+    nlohmann::json fastDoc;
+    DWORD exactMs = 0, fastMs = 0;
+};
+FastAndExact MapFastAndExact(HWND win, const std::string& view)
+{
+    FastAndExact m;
+    std::string dir = MakeTempDir("hitscope-fast-e2e");
+    const std::string viewArg = view.empty() ? "" : " /view " + view;
+    CommandResult exact = RunHitScope("/map " + Hex(win) + " /out \"" + dir + "\\exact.bmp\" /grid \"" + dir +
+                                      "\\exact.txt\"" + viewArg);
+    EXPECT_EQ(exact.exitCode, 0u) << exact.err;
+    CommandResult fast = RunHitScope("/map " + Hex(win) + " /fast /out \"" + dir + "\\fast.bmp\" /grid \"" + dir +
+                                     "\\fast.txt\" /legend \"" + dir + "\\fast-legend.txt\" /json \"" + dir +
+                                     "\\fast.json\"" + viewArg);
+    EXPECT_EQ(fast.exitCode, 0u) << fast.err;
+    m.exactGrid = ReadWholeFile(dir + "\\exact.txt");
+    m.fastGrid = ReadWholeFile(dir + "\\fast.txt");
+    m.fastLegend = ReadWholeFile(dir + "\\fast-legend.txt");
+    m.fastDoc = nlohmann::json::parse(ReadWholeFile(dir + "\\fast.json"), nullptr, false);
+    m.exactMs = exact.ms;
+    m.fastMs = fast.ms;
+    RemoveTempDir(dir);
+    return m;
+}
+
+// The fast map equals the exact one; it asked fewer points and says how many, in the legend's
+// first line after the window's and in the JSON.
+void ExpectFastEqualsExact(HWND win, const std::string& view, const char* name)
+{
+    SCOPED_TRACE(name);
+    RECT r;
+    GetWindowRect(win, &r);
+    const int total = (r.right - r.left) * (r.bottom - r.top);
+    FastAndExact m = MapFastAndExact(win, view);
+    ASSERT_FALSE(m.exactGrid.empty());
+    GridDifference d = CompareGrids(m.exactGrid, m.fastGrid);
+    EXPECT_EQ(d.rows, 0) << (d.lines.empty() ? "" : d.lines[0] + "\n" + d.lines[1]);
+    ASSERT_TRUE(m.fastDoc.is_object());
+    const int asked = m.fastDoc["asked"], inferred = m.fastDoc["inferred"];
+    EXPECT_EQ(asked + inferred, total);
+    EXPECT_GT(inferred, 0);
+    std::vector<std::string> legend = Lines(m.fastLegend);
+    ASSERT_GE(legend.size(), 2u);
+    EXPECT_EQ(legend[1].substr(0, 6), "asked ");
+    EXPECT_NE(legend[1].find(" points ("), std::string::npos) << legend[1];
+    EXPECT_NE(legend[1].find("; the rest agree with every neighbour asked"), std::string::npos) << legend[1];
+    printf("[fast map] %s (%s view): %d of %d asked; exact %lu ms, fast %lu ms (processes included)\n", name,
+           view.empty() ? "own" : view.c_str(), asked, total, (unsigned long)m.exactMs, (unsigned long)m.fastMs);
+}
+
+}  // namespace
+
+// Frames of another process (ht_target): the system's frame, a menu bar, a dialog frame,
+// custom title bars drawn from the window's edges, a custom maximize button over half of the
+// system's, children of a third thread over the title bar in the press view: the fast map's
+// grid equals the exact map's row for row.
+TEST(E2eMapCommand, FastEqualsExactOnFramesOfAnotherProcess)
+{
+    RECT max;
+    const struct {
+        const char* name;
+        std::string args;
+        const char* view;
+    } cases[] = {
+        {"the system's frame", "--rect 640 400 200 150", ""},
+        {"the system's frame, default view", "--rect 640 400 200 150", "default"},
+        {"a menu bar", "--rect 640 400 200 150 --menu", ""},
+        {"a dialog frame", "--rect 640 400 200 150 --style 80C80000", ""},
+        {"custom title bar", "--rect 640 400 240 160 --custom-frame --titlebar 6 --caption 30", ""},
+        {"custom title bar read as unsigned", "--rect 640 400 240 160 --custom-frame --titlebar 6 --loword", ""},
+        {"half a maximize button", "--rect 640 400 200 150 --half-max --custom-frame", ""},
+        {"a child of a third thread over the title bar", CoveredTitleBarArgs(&max), "press"},
+    };
+    for (const auto& c : cases) {
+        ForeignTarget target(c.args, "ht_target_fast");
+        ASSERT_NE(target.window(), nullptr) << c.name;
+        ExpectFastEqualsExact(target.window(), c.view, c.name);
+    }
+}
+
+// The window manager's own programs that run here, each with a standard frame (a menu bar,
+// children that take presses): the fast map's grid equals the exact map's, own and press views.
+TEST(E2eMapCommand, FastEqualsExactOnTheSystemsOwnPrograms)
+{
+    const struct {
+        const char* commandLine;
+        int width, height;
+    } programs[] = {
+        {"notepad.exe", 300, 220},
+        {"regedit.exe", 320, 240},
+        {"winemine.exe", 0, 0},
+    };
+    for (const auto& p : programs) {
+        SystemProgram program(p.commandLine, p.width, p.height);
+        if (!program.window() && !RunningOnWine())
+            continue;  // Windows has no winemine
+        ASSERT_NE(program.window(), nullptr) << p.commandLine;
+        ExpectFastEqualsExact(program.window(), "", p.commandLine);
+        ExpectFastEqualsExact(program.window(), "press", p.commandLine);
+    }
+}
+
+// The stated limit, from the command line: a 6 x 6 square answering HTOBJECT inside the client
+// area, clear of every point the lattice asks, is in the exact map and missed by /fast; the
+// legend says what the fast map asked.
+TEST(E2eMapCommand, FastMissesAPlantedFeatureSmallerThanTheLattice)
+{
+    ForeignTarget target("--rect 640 400 240 180", "ht_target_planted");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    PlantArea(win, RECT{100, 100, 106, 106}, HTOBJECT);
+    FastAndExact m = MapFastAndExact(win, "");
+    std::vector<std::string> exact = Lines(m.exactGrid), fast = Lines(m.fastGrid);
+    ASSERT_EQ(exact.size(), 180u);
+    ASSERT_EQ(fast.size(), 180u);
+    EXPECT_NE(exact[103].find("HTOBJECT"), std::string::npos) << exact[103];
+    EXPECT_EQ(fast[103].find("HTOBJECT"), std::string::npos) << fast[103];
+    GridDifference d = CompareGrids(m.exactGrid, m.fastGrid);
+    EXPECT_EQ(d.rows, 6) << "the square's rows, and no others";
+    EXPECT_EQ(m.fastLegend.find("HTOBJECT"), std::string::npos);
+}

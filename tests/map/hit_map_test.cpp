@@ -13,6 +13,9 @@
 #include "win/feedback.h"
 #include "win/geometry.h"
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -337,6 +340,66 @@ TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
             which += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.answered) + "," + std::to_string(p.own) + ")";
     }
     EXPECT_EQ(unanswered, 0) << which;
+}
+
+namespace {
+
+// Maps another process's window on a worker thread; once the window has answered `before`
+// points, runs act (the window stalls), then waits for the end. The channel holds the answers.
+MapEnd MapThroughAStall(HWND target, ProbeChannel& channel, int before, const std::function<void()>& act,
+                        DWORD* fromActToEnd)
+{
+    RECT r;
+    GetWindowRect(target, &r);
+    std::atomic<MapEnd> end{MAP_RUNNING};
+    std::thread asking([&] { end = RunMapProbes(channel, target, r, MAP_ASKERS); });
+    EXPECT_TRUE(PumpUntil([&] {
+        std::lock_guard<std::mutex> hold(channel.lock);
+        return (int)channel.ready.size() >= before;
+    }, 20000));
+    act();
+    DWORD acted = GetTickCount();
+    EXPECT_TRUE(PumpUntil([&] { return end != MAP_RUNNING; }, 30000));
+    *fromActToEnd = GetTickCount() - acted;
+    asking.join();
+    return end;
+}
+
+}  // namespace
+
+// A busy moment is not a dead window: another process's window that answered and then takes no
+// message for 1.5 s (well past two time-outs) mid-map has its unanswered points asked again,
+// and the map ends with every point answered.
+TEST(HitMapAskers, WindowThatStallsOnceMidMapIsAskedAgain)
+{
+    ForeignTarget target("--rect 640 400 120 90", "ht_target_stall");
+    ASSERT_NE(target.window(), nullptr);
+    ProbeChannel channel;
+    DWORD took = 0;
+    MapEnd end = MapThroughAStall(target.window(), channel, 500, [&] {
+        PostMessageA(target.window(), RegisterWindowMessageA("HtTargetHangFor"), 1500, 0);
+    }, &took);
+    EXPECT_EQ(end, MAP_FINISHED);
+    ASSERT_EQ(channel.ready.size(), 120u * 90u);
+    int unanswered = 0;
+    for (const MapProbe& p : channel.ready)
+        unanswered += !p.answered;
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_GE(took, 1500u) << "the stall fell after the map's end";
+}
+
+// A window that answered and then hangs for good ends the map "no answer" once it has answered
+// nothing for about as long as the system takes to call a window hung, not at the first stall.
+TEST(HitMapAskers, WindowThatHangsMidMapEndsItAfterTheSystemsHungTime)
+{
+    ForeignTarget target("--rect 640 400 120 90", "ht_target_hang_mid_map");
+    ASSERT_NE(target.window(), nullptr);
+    ProbeChannel channel;
+    DWORD took = 0;
+    MapEnd end = MapThroughAStall(target.window(), channel, 500, [&] { target.Hang(); }, &took);
+    EXPECT_EQ(end, MAP_TARGET_SILENT);
+    EXPECT_GE(took, (DWORD)MAP_HUNG_MS - 500) << "ended at a busy moment";
+    EXPECT_LT(took, (DWORD)MAP_HUNG_MS + 3000);
 }
 
 // A map asked without its presses shows none of them in the press view (not asked yet, and

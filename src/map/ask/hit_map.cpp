@@ -121,6 +121,8 @@ void HitMapModel::Reset(int w, int h)
     pending.assign(n, 0);
     stepOf.assign(n, 0);
     pendingPresses = 0;
+    inferredAt.assign(n, 0);
+    inferred = 0;
 }
 
 // The index of a receiver in the model's list, added when new.
@@ -158,9 +160,11 @@ void HitMapModel::Apply(const MapProbe& p)
             pressAnswered[row + x] = p.pressAnswered;
             pending[row + x] = p.pressPending;
             stepOf[row + x] = (unsigned char)p.step;
+            inferredAt[row + x] = p.inferred;
         }
     }
     ++probed;
+    inferred += p.inferred;
     pendingPresses += p.pressPending;
 }
 
@@ -322,6 +326,28 @@ std::string LegendLine(const LegendRow& row)
     return line;
 }
 
+// 1329216 -> "1,329,216".
+static std::string Thousands(int n)
+{
+    std::string digits = std::to_string(n), grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string FastMapLine(const HitMapModel& model)
+{
+    const int total = model.Total(), asked = model.Asked();
+    const long long tenths = total ? ((long long)asked * 1000 + total / 2) / total : 1000;
+    char percent[32];
+    wsprintfA(percent, " (%d.%d%%)", (int)(tenths / 10), (int)(tenths % 10));
+    return "asked " + Thousands(asked) + " of " + Thousands(total) + " points" + percent +
+           "; the rest agree with every neighbour asked";
+}
+
 std::string LegendText(HWND target, const HitMapModel& model, MapView view)
 {
     int total = model.Total();
@@ -329,7 +355,7 @@ std::string LegendText(HWND target, const HitMapModel& model, MapView view)
     char heading[160];
     wsprintfA(heading, "%8.8lX  %d x %d  %d%% asked  %s", (DWORD)(UINT_PTR)target, model.width, model.height,
               percent, kMapViewNames[view]);
-    std::string text = heading;
+    std::string text = model.fast ? FastMapLine(model) + "\r\n" + heading : std::string(heading);
     for (const LegendRow& row : BuildLegend(model, view))
         text += "\r\n" + LegendLine(row);
     return text;

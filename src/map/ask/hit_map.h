@@ -70,6 +70,8 @@ struct MapProbe {
     // The three above are not known yet: the map window routes the presses only once its press
     // view is shown, so that the other views cost the mapped window's answers alone.
     bool pressPending = false;
+    // Not asked: the fast map gave it the answers of its asked neighbours, all alike.
+    bool inferred = false;
 };
 
 // What OwnAt gives where the window gave no answer (or none was asked): INT_MIN, a code no
@@ -90,6 +92,12 @@ struct HitMapModel {
     // Per point: its press is not routed yet; the step of the probe whose answers it holds.
     std::vector<unsigned char> pending, stepOf;
     int pendingPresses = 0;  // probes applied whose press is not routed yet
+    // The fast map: the map asks where answers can change and infers the rest (fast_map).
+    // Per point: its answers were inferred, not asked; and how many such points.
+    bool fast = false;
+    std::vector<unsigned char> inferredAt;
+    int inferred = 0;
+    int Asked() const { return probed - inferred; }
 
     void Reset(int w, int h);
     int Total() const { return width * height; }
@@ -175,7 +183,11 @@ struct LegendRow {
     RECT bounds;
 };
 std::vector<LegendRow> BuildLegend(const HitMapModel& model, MapView view);
-// The legend as text, one line per row after a heading line.
+// How a fast map was made: "asked 61,204 of 1,329,216 points (4.6%); the rest agree with every
+// neighbour asked".
+std::string FastMapLine(const HitMapModel& model);
+// The legend as text, one line per row after a heading line; a fast map's legend opens with
+// FastMapLine.
 std::string LegendText(HWND target, const HitMapModel& model, MapView view);
 // One row as the legend shows it and the copy writes it.
 std::string LegendLine(const LegendRow& row);

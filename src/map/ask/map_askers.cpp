@@ -4,6 +4,10 @@
 #include "inspect/hit_codes.h"
 #include "map/ask/press_routing.h"
 #include "win/geometry.h"
+#include "map/ask/fast_map.h"
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <shared_mutex>
 #include <thread>
@@ -38,7 +42,14 @@ struct MapPoint {
     int x, y, step;
 };
 
-// What the askers of one map share. The answers come back in any order; they are handed over
+// How the mapped window has answered in one map: shared by the batches a fast map asks in.
+struct MapHearing {
+    DWORD start = GetTickCount();
+    std::atomic<DWORD> lastAnswer{GetTickCount()};
+    std::atomic<bool> answeredOnce{false};
+};
+
+// What the askers of one batch share. The answers come back in any order; they are handed over
 // in probing order, as far as every earlier one is back, so that a coarse block never paints
 // over a finer one.
 struct AskerPool {
@@ -46,29 +57,29 @@ struct AskerPool {
     HWND target;
     POINT origin;
     std::vector<MapPoint> order;
-    std::atomic<int> next{0};     // the next point to ask, in probing order
+    MapHearing& hearing;
     std::atomic<bool> ended{false};
     std::mutex lock;              // guards everything below
+    std::condition_variable wake;
+    int next = 0;                 // the next point to ask, in probing order
+    int busy = 0;                 // askers asking a point now
+    // Points the window left unanswered in a busy moment (it had answered, then nothing for
+    // MAP_STALL_MS): asked again once the rest is asked, until it answers or is taken for hung.
+    std::deque<int> again;
     std::vector<MapProbe> answers;
     std::vector<unsigned char> back;
     int handed = 0;               // points handed over, a prefix of the order
     int lastAnswered = -1;        // the latest point in the order that the window answered
-    std::atomic<DWORD> lastAnswerTick;
-    std::atomic<bool> answeredOnce{false};
     MapEnd end = MAP_RUNNING;
     // Questions are asked holding this shared; a question asked again alone holds it alone.
     std::shared_mutex asking;
     int askers = 1;
 
-    AskerPool(ProbeChannel& c, HWND t, const RECT& r) : channel(c), target(t), origin{r.left, r.top}
+    AskerPool(ProbeChannel& c, HWND t, const RECT& r, std::vector<MapPoint> points, MapHearing& h)
+        : channel(c), target(t), origin{r.left, r.top}, order(std::move(points)), hearing(h)
     {
-        ForEachMapPoint(r.right - r.left, r.bottom - r.top, [this](int x, int y, int step) {
-            order.push_back(MapPoint{x, y, step});
-            return true;
-        });
         answers.resize(order.size());
         back.assign(order.size(), 0);
-        lastAnswerTick = GetTickCount();
     }
     AskerPool(const AskerPool&) = delete;
     AskerPool& operator=(const AskerPool&) = delete;
@@ -94,33 +105,69 @@ struct AskerPool {
         channel.ready.insert(channel.ready.end(), batch.begin(), batch.end());
     }
 
-    // One answer is back (pool locked).
+    // One answer is back (pool locked). A window that never answered ends the map after
+    // MAP_STALL_MS; one that answered before ends it only once it has answered nothing for
+    // MAP_HUNG_MS or the system calls it hung, and meanwhile its unanswered points wait to be
+    // asked again: a busy moment is not a dead window.
     void Record(int i, const MapProbe& p)
     {
         answers[i] = p;
-        back[i] = 1;
-        DWORD now = GetTickCount();
+        const DWORD now = GetTickCount();
+        bool done = true;
         if (p.answered) {
-            lastAnswerTick = now;
-            answeredOnce = true;
+            hearing.lastAnswer = now;
+            hearing.answeredOnce = true;
             if (i > lastAnswered)
                 lastAnswered = i;
         } else if (!IsWindow(target)) {
             EndWith(MAP_TARGET_GONE);
-        } else if (now - lastAnswerTick >= kSilentMs) {
+        } else if (!hearing.answeredOnce) {
+            if (now - hearing.start >= kStallMs)
+                EndWith(MAP_TARGET_SILENT);
+        } else if (now - hearing.lastAnswer >= kHungMs || IsHungAppWindow(target)) {
             EndWith(MAP_TARGET_SILENT);
+        } else if (now - hearing.lastAnswer >= kStallMs) {
+            again.push_back(i);
+            done = false;
         }
+        back[i] = done;
         // A window that has gone: which of the answers still out it gave is known only when
         // all are back.
         if (end != MAP_TARGET_GONE)
             HandOverUpTo(Count());
     }
 
+    // The next point to ask, or -1 once there is none (pool locked by hold): the order first,
+    // then the points to ask again; waits while others are asking and may add to them.
+    int Take(std::unique_lock<std::mutex>& hold)
+    {
+        for (;;) {
+            if (channel.stop)
+                EndWith(MAP_STOPPED);
+            if (ended)
+                return -1;
+            if (next < Count())
+                return next++;
+            if (!again.empty()) {
+                int i = again.front();
+                again.pop_front();
+                return i;
+            }
+            if (busy == 0)
+                return -1;
+            wake.wait_for(hold, std::chrono::milliseconds(50));
+        }
+    }
+
     // After every asker has stopped: the rest of the answers, up to where the map ends.
     MapEnd Close()
     {
         std::lock_guard<std::mutex> hold(lock);
-        int asked = next.load() < Count() ? next.load() : Count();
+        int asked = next < Count() ? next : Count();
+        // Points still waiting to be asked again stay unanswered.
+        for (int i : again)
+            back[i] = 1;
+        again.clear();
         if (end == MAP_RUNNING)
             end = asked == Count() ? MAP_FINISHED : MAP_STOPPED;
         // A gone window's map ends at its last answer: the questions after it went to no window.
@@ -129,7 +176,8 @@ struct AskerPool {
         return end;
     }
 
-    static const DWORD kSilentMs = 2 * kAskTimeoutMs;
+    static const DWORD kStallMs = MAP_STALL_MS;
+    static const DWORD kHungMs = MAP_HUNG_MS;
 };
 
 // A question's time-out counts its wait behind the others in the window's queue: one that
@@ -147,7 +195,8 @@ MapProbe AskOwnAnswers(AskerPool* pool, int i)
         p = AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step);
     }
     // Asked again only while the window answers: it has answered, and not long ago.
-    if (p.answered || pool->ended || !pool->answeredOnce || GetTickCount() - pool->lastAnswerTick > AskerPool::kSilentMs)
+    if (p.answered || pool->ended || !pool->hearing.answeredOnce ||
+        GetTickCount() - pool->hearing.lastAnswer > AskerPool::kStallMs)
         return p;
     std::unique_lock<std::shared_mutex> alone(pool->asking);
     return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs);
@@ -176,19 +225,21 @@ MapProbe AskPoint(AskerPool* pool, int i)
 void AskInTurn(AskerPool* pool)
 {
     for (;;) {
-        if (pool->channel.stop) {
-            std::lock_guard<std::mutex> hold(pool->lock);
-            pool->EndWith(MAP_STOPPED);
-            return;
+        int i;
+        {
+            std::unique_lock<std::mutex> hold(pool->lock);
+            i = pool->Take(hold);
+            if (i < 0) {
+                pool->wake.notify_all();
+                return;
+            }
+            ++pool->busy;
         }
-        if (pool->ended)
-            return;
-        int i = pool->next++;
-        if (i >= pool->Count())
-            return;
         MapProbe p = AskPoint(pool, i);
         std::lock_guard<std::mutex> hold(pool->lock);
+        --pool->busy;
         pool->Record(i, p);
+        pool->wake.notify_all();
     }
 }
 
@@ -227,17 +278,96 @@ void EnsureRouter(ProbeChannel& channel, HWND target)
         channel.router = std::make_shared<PressRouter>(target, kAskTimeoutMs);
 }
 
+// Asks the points in order with `askers` questions in flight; the answers go to the channel in
+// that order, and into *answers (one per point; unanswered where the map ended before it).
+MapEnd AskBatch(ProbeChannel& channel, HWND target, const RECT& rect, std::vector<MapPoint> points,
+                MapHearing& hearing, int askers, std::vector<MapProbe>* answers = nullptr)
+{
+    AskerPool pool(channel, target, rect, std::move(points), hearing);
+    pool.askers = askers > 0 ? askers : 1;
+    RunOnThreads(pool.askers, [&pool] { AskInTurn(&pool); });
+    MapEnd end = pool.Close();
+    if (answers) {
+        answers->clear();
+        for (int i = 0; i < pool.handed; ++i)
+            answers->push_back(pool.answers[i]);
+    }
+    return end;
+}
+
+// The rectangles a fast map asks whole beside its bands (window coordinates): the system's
+// caption buttons, and where presses are routed the edges of every window above the mapped one.
+std::vector<RECT> AlwaysAskedRects(ProbeChannel& channel, HWND target, const RECT& rect)
+{
+    std::vector<RECT> always;
+    CaptionButtons buttons;
+    bool read = false;
+    {
+        std::lock_guard<std::mutex> hold(channel.lock);
+        buttons = channel.buttons;
+        read = channel.buttonsRead;
+    }
+    if (!read)
+        buttons = ReadCaptionButtons(target);
+    for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
+        if (buttons.present[b])
+            always.push_back(buttons.rect[b]);
+    if (channel.routePresses) {
+        const PressTree tree = ReadPressTree(target);
+        for (size_t i = 1; i < tree.windows.size(); ++i) {
+            RECT r = tree.windows[i].rect;
+            OffsetRect(&r, -rect.left, -rect.top);
+            always.push_back(RECT{r.left, r.top, r.left + 1, r.bottom});
+            always.push_back(RECT{r.right - 1, r.top, r.right, r.bottom});
+            always.push_back(RECT{r.left, r.top, r.right, r.top + 1});
+            always.push_back(RECT{r.left, r.bottom - 1, r.right, r.bottom});
+        }
+    }
+    return always;
+}
+
 }  // namespace
 
 MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers)
 {
     EnsureRouter(channel, target);
-    AskerPool pool(channel, target, rect);
-    pool.askers = askers > 0 ? askers : 1;
-    RunOnThreads(pool.askers, [&pool] { AskInTurn(&pool); });
-    MapEnd end = pool.Close();
+    std::vector<MapPoint> order;
+    ForEachMapPoint(rect.right - rect.left, rect.bottom - rect.top, [&order](int x, int y, int step) {
+        order.push_back(MapPoint{x, y, step});
+        return true;
+    });
+    MapHearing hearing;
+    MapEnd end = AskBatch(channel, target, rect, std::move(order), hearing, askers);
     Finish(channel, end);
     return end;
+}
+
+MapEnd RunFastMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers)
+{
+    EnsureRouter(channel, target);
+    FastMapPlan plan(rect.right - rect.left, rect.bottom - rect.top, AlwaysAskedRects(channel, target, rect));
+    MapHearing hearing;
+    std::vector<MapProbe> answers;
+    for (std::vector<POINT> points; !(points = plan.NextPoints()).empty();) {
+        std::vector<MapPoint> order;
+        order.reserve(points.size());
+        for (const POINT& p : points)
+            order.push_back(MapPoint{p.x, p.y, 1});
+        MapEnd end = AskBatch(channel, target, rect, std::move(order), hearing, askers, &answers);
+        for (const MapProbe& p : answers)
+            plan.Take(p);
+        if (end != MAP_FINISHED) {
+            Finish(channel, end);
+            return end;
+        }
+    }
+    std::vector<MapProbe> inferred = plan.Inferred();
+    {
+        std::lock_guard<std::mutex> hold(channel.lock);
+        channel.ready.insert(channel.ready.end(), inferred.begin(), inferred.end());
+    }
+    Finish(channel, MAP_FINISHED);
+    return MAP_FINISHED;
 }
 
 static void RunProber(std::shared_ptr<ProbeChannel> channel, HWND target, RECT rect, int askers)

@@ -13,9 +13,13 @@
 #include <mutex>
 #include <vector>
 
-// Why the prober ended. MAP_TARGET_SILENT: the window answered nothing for two time-outs in a
-// row (it hangs, or every answer comes too late).
+// Why the prober ended. MAP_TARGET_SILENT: the window never answered for MAP_STALL_MS, or,
+// having answered, then answered nothing for MAP_HUNG_MS or was hung by the system's own test
+// (IsHungAppWindow). A window that answered and then stalls for MAP_STALL_MS is only busy: the
+// points it left unanswered are asked again after the rest.
 enum MapEnd { MAP_RUNNING, MAP_FINISHED, MAP_STOPPED, MAP_TARGET_GONE, MAP_TARGET_SILENT };
+// Two time-outs; and how long the system waits before it calls a window hung.
+enum { MAP_STALL_MS = 600, MAP_HUNG_MS = 5000 };
 
 // Questions a map keeps in flight at once. The window's thread still answers them one at a
 // time; what overlaps is each question's way there and back (under Wine about 430 us to
@@ -56,6 +60,11 @@ MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT tim
 // time-out, so the return follows the end by at most that. While it waits, the calling thread
 // takes the messages other threads send to it (the target may be one of its windows).
 MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers = MAP_ASKERS);
+
+// The fast map (fast_map) of rect, asked in batches as RunMapProbes asks a whole map, the
+// answers handed over as they come (each its own point, step 1); once nothing is left to ask,
+// the inferred points (MapProbe::inferred) follow in one go. Ends as RunMapProbes does.
+MapEnd RunFastMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers = MAP_ASKERS);
 
 // Starts the worker that reads the target's caption buttons into the channel, then runs
 // RunMapProbes. The thread runs detached: it ends when RunMapProbes returns.

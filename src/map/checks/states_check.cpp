@@ -47,21 +47,30 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 // The window's own answers at every point of rect (screen coordinates), into model (rect's
 // top-left corner is its origin). The end the askers reached.
-MapEnd AskOwnMap(HWND target, const RECT& rect, ProbeChannel& asking, int askers, HitMapModel* model, int* asked)
+// How the check asks: askers in flight, and whether its maps are fast maps.
+struct CheckAsking {
+    ProbeChannel& channel;
+    int askers;
+    bool fast;
+};
+
+MapEnd AskOwnMap(HWND target, const RECT& rect, const CheckAsking& how, HitMapModel* model, int* asked)
 {
     model->Reset(Width(rect) > 0 ? Width(rect) : 0, Height(rect) > 0 ? Height(rect) : 0);
     if (model->Total() == 0)
         return MAP_FINISHED;
+    ProbeChannel& asking = how.channel;
     {
         std::lock_guard<std::mutex> hold(asking.lock);
         asking.ready.clear();
         asking.end = MAP_RUNNING;
     }
-    MapEnd end = RunMapProbes(asking, target, rect, askers);
+    MapEnd end = how.fast ? RunFastMapProbes(asking, target, rect, how.askers) : RunMapProbes(asking, target, rect, how.askers);
     std::lock_guard<std::mutex> hold(asking.lock);
+    model->fast = how.fast;
     for (const MapProbe& p : asking.ready)
         model->Apply(p);
-    *asked += (int)asking.ready.size();
+    *asked += model->Asked();
     asking.ready.clear();
     return end;
 }
@@ -107,7 +116,7 @@ RECT EdgeRect(const RECT& work, const RECT& window, WorkSide side)
     return reaches ? over : RECT{0, 0, 0, 0};
 }
 
-void CheckNegative(HWND target, PlacementHolder& holder, const HitMapModel& stood, ProbeChannel& asking, int askers,
+void CheckNegative(HWND target, PlacementHolder& holder, const HitMapModel& stood, const CheckAsking& how,
                    StatesFindings* f)
 {
     NegativeState& n = f->negative;
@@ -116,7 +125,7 @@ void CheckNegative(HWND target, PlacementHolder& holder, const HitMapModel& stoo
     const POINT to = {-Width(r) - STATES_NEGATIVE_MARGIN, -Height(r) - STATES_NEGATIVE_MARGIN};
     n.rect = RECT{to.x, to.y, to.x + Width(r), to.y + Height(r)};
     n.points = stood.Total();
-    if (asking.stop)
+    if (how.channel.stop)
         return;
     n.moved = holder.MoveTo(to);
     if (!n.moved) {
@@ -124,12 +133,12 @@ void CheckNegative(HWND target, PlacementHolder& holder, const HitMapModel& stoo
         return;
     }
     HitMapModel moved;
-    n.outcome = OutcomeOf(AskOwnMap(target, n.rect, asking, askers, &moved, &f->asked));
+    n.outcome = OutcomeOf(AskOwnMap(target, n.rect, how, &moved, &f->asked));
     if (n.outcome == STATE_ANSWERED)
         CompareNegative(stood, moved, &n);
 }
 
-void CheckMaximized(HWND target, PlacementHolder& holder, const HitMapModel& stood, ProbeChannel& asking, int askers,
+void CheckMaximized(HWND target, PlacementHolder& holder, const HitMapModel& stood, const CheckAsking& how,
                     StatesFindings* f)
 {
     MaximizedState& m = f->maximized;
@@ -138,7 +147,7 @@ void CheckMaximized(HWND target, PlacementHolder& holder, const HitMapModel& sto
         m.reason = "the window has no WS_MAXIMIZEBOX: the user cannot maximize it";
         return;
     }
-    if (asking.stop)
+    if (how.channel.stop)
         return;
     // Back where it stood first, so that it maximizes on the monitor it stood on.
     const RECT& normal = holder.before().rect;
@@ -153,10 +162,10 @@ void CheckMaximized(HWND target, PlacementHolder& holder, const HitMapModel& sto
     m.rtl = (GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
     RECT band = m.rect;
     band.bottom = band.top + BandRows(stood, m.rect, m.work);
-    MapEnd end = AskOwnMap(target, band, asking, askers, &m.band, &f->asked);
+    MapEnd end = AskOwnMap(target, band, how, &m.band, &f->asked);
     for (int side = 0; side < SIDE_COUNT && end == MAP_FINISHED; ++side) {
         m.edgeRect[side] = EdgeRect(m.work, m.rect, (WorkSide)side);
-        end = AskOwnMap(target, m.edgeRect[side], asking, askers, &m.edge[side], &f->asked);
+        end = AskOwnMap(target, m.edgeRect[side], how, &m.edge[side], &f->asked);
     }
     m.outcome = OutcomeOf(end);
     if (m.outcome == STATE_ANSWERED)
@@ -238,11 +247,12 @@ void SummarizeMaximized(MaximizedState* m)
     m->cornerCode = at >= 0 && at < top.width ? top.OwnAt(at, 0) : NO_OWN_ANSWER;
 }
 
-StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChannel& asking, int askers)
+StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChannel& asking, int askers, bool fast)
 {
     StatesFindings f;
     asking.routePresses = false;
     asking.listener = nullptr;
+    const CheckAsking how = {asking, askers, fast};
     PlacementHolder holder(target);
     HitMapModel normal;
     bool mapped = holder.before().show == PLACEMENT_NORMAL && stood;
@@ -250,12 +260,12 @@ StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChanne
     if (!mapped && !asking.stop && holder.ShowNormal()) {
         RECT r;
         GetWindowRect(target, &r);
-        mapped = AskOwnMap(target, r, asking, askers, &normal, &f.asked) == MAP_FINISHED;
+        mapped = AskOwnMap(target, r, how, &normal, &f.asked) == MAP_FINISHED;
         stood = &normal;
     }
     if (mapped) {
-        CheckNegative(target, holder, *stood, asking, askers, &f);
-        CheckMaximized(target, holder, *stood, asking, askers, &f);
+        CheckNegative(target, holder, *stood, how, &f);
+        CheckMaximized(target, holder, *stood, how, &f);
     } else {
         f.negative.outcome = f.maximized.outcome = asking.stop ? STATE_STOPPED : STATE_NO_ANSWER;
         if (!(GetWindowLongA(target, GWL_STYLE) & WS_MAXIMIZEBOX)) {

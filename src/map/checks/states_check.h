@@ -76,7 +76,9 @@ struct StatesFindings {
 // waits). stood: the map of the window where it stands, if it stands normal and that map is
 // complete; otherwise (nullptr) the check maps it first. asking.stop stops the check between
 // questions; the placement is given back on every path.
-StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChannel& asking, int askers = MAP_ASKERS);
+// fast: each of its maps is a fast map.
+StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChannel& asking, int askers = MAP_ASKERS,
+                              bool fast = false);
 
 // The parts of the check that need no window: the two maps compared point by point; the
 // maximized state's counts from its band and edges (rect, work, client, rtl, band and edges

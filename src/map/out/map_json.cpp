@@ -215,6 +215,8 @@ std::string MapJsonText(const MapDocumentInput& input)
     doc["view"] = kMapViewKeys[input.view];
     doc["width"] = model.width;
     doc["height"] = model.height;
+    doc["asked"] = model.Asked();
+    doc["inferred"] = model.inferred;
     doc["codes"] = CodesSection(model, input.view);
     AddCaptionSections(doc, findings);
     doc["borders"] = BordersSection(findings.borders);

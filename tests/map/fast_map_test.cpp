@@ -1,0 +1,311 @@
+// The fast map: its plan over answer layouts drawn here (equal to the exact map point for
+// point, the always-asked bands exact, a planted feature smaller than the lattice missed), and
+// the fast and the exact map of real windows of this process equal in every view: frames drawn
+// by hand, the system's own frames, a window whose children take presses, a lab window.
+#include "support/support.h"
+#include "app/main_window.h"
+#include "inspect/hit_codes.h"
+#include "map/ask/fast_map.h"
+#include "map/ask/hit_map.h"
+#include "map/ask/map_askers.h"
+#include "map/out/map_export.h"
+#include "win/geometry.h"
+#include <functional>
+#include <stdio.h>
+#include <string>
+
+namespace {
+
+using Layout = std::function<int(int x, int y)>;
+
+// A custom title bar as frames draw it: sizing codes `border` pixels in from each edge
+// (corners border x border), a caption below the top border, close, maximize and minimize 46
+// pixels wide at its right end reaching up to the top edge, the client area below.
+int TitleBarCode(int w, int h, int border, int caption, int x, int y)
+{
+    const bool left = x < border, right = x >= w - border, top = y < border, bottom = y >= h - border;
+    if (y < border + caption && x >= w - border - 3 * 46 && x < w - border && !(top && (left || right)))
+        return x >= w - border - 46 ? HTCLOSE : x >= w - border - 92 ? HTMAXBUTTON : HTMINBUTTON;
+    if (top && left) return HTTOPLEFT;
+    if (top && right) return HTTOPRIGHT;
+    if (bottom && left) return HTBOTTOMLEFT;
+    if (bottom && right) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+    return y < border + caption ? HTCAPTION : HTCLIENT;
+}
+
+struct PlanResult {
+    std::vector<int> code;  // per point, asked or inferred
+    std::vector<unsigned char> inferred;
+    int asked = 0, batches = 0;
+};
+
+// Runs the plan on a layout, each point asked answering the layout's code.
+PlanResult RunPlan(int w, int h, const Layout& layout, const std::vector<RECT>& always = {})
+{
+    FastMapPlan plan(w, h, always);
+    PlanResult r;
+    r.code.assign((size_t)w * h, INT_MIN);
+    r.inferred.assign((size_t)w * h, 0);
+    for (std::vector<POINT> points; !(points = plan.NextPoints()).empty(); ++r.batches)
+        for (const POINT& p : points) {
+            MapProbe probe = {p.x, p.y, 1, layout(p.x, p.y), 0, true};
+            probe.pressPending = true;
+            plan.Take(probe);
+            EXPECT_EQ(r.code[(size_t)p.y * w + p.x], INT_MIN) << "asked twice at " << p.x << ", " << p.y;
+            r.code[(size_t)p.y * w + p.x] = probe.own;
+        }
+    for (const MapProbe& p : plan.Inferred()) {
+        r.code[(size_t)p.y * w + p.x] = p.own;
+        r.inferred[(size_t)p.y * w + p.x] = 1;
+    }
+    r.asked = plan.Asked();
+    return r;
+}
+
+// The first point where the plan's map differs from the layout, or "".
+std::string FirstDifference(int w, int h, const Layout& layout, const PlanResult& r)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (r.code[(size_t)y * w + x] != layout(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") has " +
+                       std::to_string(r.code[(size_t)y * w + x]) + ", the window answers " + std::to_string(layout(x, y));
+    return "";
+}
+
+}  // namespace
+
+// Layouts of what frames answer, thin features included: the fast map equals the exact one at
+// every point, and asks a fraction of the points.
+TEST(FastMapPlan, EqualsTheExactMapOnFrameLayouts)
+{
+    const struct {
+        const char* name;
+        int w, h;
+        Layout layout;
+        int mostPercent;  // points asked, at most
+    } cases[] = {
+        {"custom title bar", 400, 300, [](int x, int y) { return TitleBarCode(400, 300, 8, 32, x, y); }, 40},
+        {"maximized custom title bar", 1288, 1032, [](int x, int y) { return TitleBarCode(1288, 1032, 8, 32, x, y); },
+         10},
+        {"one-pixel gap in the top border, deep in the band",
+         300, 200,
+         [](int x, int y) { return x == 150 && y < 8 ? HTCLIENT : TitleBarCode(300, 200, 8, 32, x, y); }, 50},
+        {"one-pixel line across lattice lines, far from every band",
+         400, 300, [](int x, int y) { return x == 99 && y >= 50 && y < 250 ? HTBORDER : HTCLIENT; }, 30},
+        {"a 17 x 17 box round a lattice point", 400, 300,
+         [](int x, int y) { return x >= 105 && x < 122 && y >= 105 && y < 122 ? HTOBJECT : HTCLIENT; }, 30},
+        {"a frame without sizing codes, a caption of 23 rows", 320, 240,
+         [](int x, int y) { return y < 23 ? (x >= 296 ? HTCLOSE : x < 20 ? HTSYSMENU : HTCAPTION) : HTCLIENT; }, 40},
+        {"a window narrower than the lattice", 40, 500,
+         [](int x, int y) { return y < 30 ? HTCAPTION : (x + y) % 7 == 0 ? HTERROR : HTCLIENT; }, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanResult r = RunPlan(c.w, c.h, c.layout);
+        EXPECT_EQ(FirstDifference(c.w, c.h, c.layout, r), "");
+        EXPECT_LE((long long)r.asked * 100, (long long)c.mostPercent * c.w * c.h)
+            << r.asked << " of " << c.w * c.h << " asked";
+        EXPECT_LT(r.batches, 40);
+    }
+}
+
+// The bands are asked whole: the outer band as deep as the sizing codes reach plus the margin,
+// the title-bar band down to the lowest caption row plus the margin, the rectangles given.
+TEST(FastMapPlan, BandsAreAskedWhole)
+{
+    const int w = 500, h = 400;
+    FastMapPlan plan(w, h, {RECT{200, 200, 210, 205}});
+    Layout layout = [](int x, int y) { return TitleBarCode(500, 400, 6, 30, x, y); };
+    for (std::vector<POINT> points; !(points = plan.NextPoints()).empty();)
+        for (const POINT& p : points) {
+            MapProbe probe = {p.x, p.y, 1, layout(p.x, p.y), 0, true};
+            probe.pressPending = true;
+            plan.Take(probe);
+        }
+    EXPECT_EQ(plan.BandRings(), 6 + FAST_MAP_MARGIN);
+    EXPECT_EQ(plan.TitleRows(), 6 + 30 + FAST_MAP_MARGIN);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int depth = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+            const bool inRect = x >= 200 - FAST_MAP_MARGIN && x < 210 + FAST_MAP_MARGIN && y >= 200 - FAST_MAP_MARGIN &&
+                                y < 205 + FAST_MAP_MARGIN;
+            if (depth < plan.BandRings() || y < plan.TitleRows() || inRect) {
+                ASSERT_TRUE(plan.AskedAt(x, y)) << x << ", " << y;
+            }
+        }
+}
+
+// The stated limit: a feature smaller than the lattice, inside an area that answers alike all
+// round it and clear of every lattice point, is missed; the same feature over a lattice point
+// is found.
+TEST(FastMapPlan, FeatureSmallerThanTheLatticeInsideAUniformAreaIsMissed)
+{
+    Layout planted = [](int x, int y) { return x >= 100 && x < 106 && y >= 100 && y < 106 ? HTHELP : HTCLIENT; };
+    PlanResult r = RunPlan(400, 300, planted);
+    EXPECT_EQ(r.code[(size_t)103 * 400 + 103], HTCLIENT) << "the fast map infers the client area there";
+    EXPECT_TRUE(r.inferred[(size_t)103 * 400 + 103]);
+    EXPECT_NE(FirstDifference(400, 300, planted, r), "");
+    Layout onPoint = [](int x, int y) { return x >= 94 && x < 100 && y >= 94 && y < 100 ? HTHELP : HTCLIENT; };
+    EXPECT_EQ(FirstDifference(400, 300, onPoint, RunPlan(400, 300, onPoint)), "");
+}
+
+namespace {
+
+HitMapModel MapOf(HWND w, bool fast, bool press)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    ProbeChannel channel;
+    channel.routePresses = press;
+    MapEnd end = fast ? RunFastMapProbes(channel, w, r) : RunMapProbes(channel, w, r);
+    EXPECT_EQ(end, MAP_FINISHED);
+    HitMapModel model;
+    model.Reset(r.right - r.left, r.bottom - r.top);
+    model.fast = fast;
+    for (const MapProbe& p : channel.ready)
+        model.Apply(p);
+    return model;
+}
+
+// The first point where two maps of one window differ in any view, or "".
+std::string MapDifference(const HitMapModel& a, const HitMapModel& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return "sizes differ";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const size_t i = (size_t)y * a.width + x;
+            for (int v = 0; v < MAP_VIEW_COUNT; ++v)
+                if (a.SlotAt((MapView)v, x, y) != b.SlotAt((MapView)v, x, y) ||
+                    a.receivers[a.taker[i]] != b.receivers[b.taker[i]] || a.OwnAt(x, y) != b.OwnAt(x, y))
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") in the " + kMapViewKeys[v] + " view";
+        }
+    return "";
+}
+
+class FastMapTest : public TargetTest {};
+
+}  // namespace
+
+// Windows of this process, their frames drawn by hand or by the system: the fast and the exact
+// map are equal at every point in every view, presses routed to the children included, and the
+// fast one asks fewer points, saying so in its legend's first line.
+TEST_F(FastMapTest, FastEqualsExactOnFramesOfThisProcess)
+{
+    const int w = 170, h = 120;
+    HWND drawn = Made(CreatePopup(300, 300, w, h,
+                                  {{{0, 0, 8, 8}, HTTOPLEFT},
+                                   {{w - 8, 0, w, 8}, HTTOPRIGHT},
+                                   {{0, h - 8, 8, h}, HTBOTTOMLEFT},
+                                   {{w - 8, h - 8, w, h}, HTBOTTOMRIGHT},
+                                   {{120, 0, 121, 4}, HTCLIENT},  // a one-pixel gap in the top border
+                                   {{8, 0, w - 8, 4}, HTTOP},
+                                   {{8, h - 4, w - 8, h}, HTBOTTOM},
+                                   {{0, 8, 4, h - 8}, HTLEFT},
+                                   {{w - 4, 8, w, h - 8}, HTRIGHT},
+                                   {{w - 50, 4, w - 4, 34}, HTCLOSE},
+                                   {{w - 96, 4, w - 50, 34}, HTMAXBUTTON},
+                                   {{w - 142, 4, w - 96, 34}, HTMINBUTTON},
+                                   {{4, 4, w - 4, 34}, HTCAPTION},
+                                   {{40, 70, 41, 110}, HTBORDER},  // a one-pixel line through the client area
+                                   {{0, 0, w, h}, HTCLIENT}}));
+    ScriptedWindowDef standard;
+    standard.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    standard.width = w;
+    standard.height = h;
+    HWND system = Made(CreateScripted(standard));
+    ScriptedWindowDef dialog = standard;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    dialog.exStyle = WS_EX_DLGMODALFRAME;
+    HWND dialogFrame = Made(CreateScripted(dialog));
+    ScriptedWindowDef tool = standard;
+    tool.exStyle = WS_EX_TOOLWINDOW;
+    HWND toolFrame = Made(CreateScripted(tool));
+    // Children over the title bar and the client area: the press view routes to them.
+    HWND parent = Made(CreatePopup(300, 300, w, h, {{{0, 0, w, 30}, HTCAPTION}, {{0, 0, w, h}, HTCLIENT}}));
+    ScriptedWindowDef child;
+    child.style = WS_CHILD | WS_VISIBLE;
+    child.parent = parent;
+    child.x = w - 50, child.y = 0, child.width = 50, child.height = 30;
+    child.areas = {{{0, 0, 50, 30}, HTCLIENT}};
+    ASSERT_NE(CreateScripted(child), nullptr);
+    child.x = 30, child.y = 50, child.width = 100, child.height = 60;
+    child.areas = {{{0, 0, 100, 10}, HTCAPTION}, {{0, 0, 100, 60}, HTCLIENT}};
+    ASSERT_NE(CreateScripted(child), nullptr);
+
+    const struct {
+        const char* name;
+        HWND window;
+        bool press;
+    } cases[] = {
+        {"frame drawn by hand", drawn, false},
+        {"WS_OVERLAPPEDWINDOW", system, false},
+        {"dialog frame", dialogFrame, false},
+        {"tool window", toolFrame, false},
+        {"children over the title bar, press view", parent, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& other : cases)
+            ShowWindow(other.window, other.window == c.window ? SW_SHOWNA : SW_HIDE);
+        Flush();
+        DWORD start = GetTickCount();
+        HitMapModel exact = MapOf(c.window, false, c.press);
+        DWORD middle = GetTickCount();
+        HitMapModel fast = MapOf(c.window, true, c.press);
+        printf("[fast map] %s: exact %lu ms, fast %lu ms, %d of %d asked\n", c.name, middle - start,
+               GetTickCount() - middle, fast.Asked(), fast.Total());
+        EXPECT_EQ(MapDifference(exact, fast), "");
+        EXPECT_EQ(exact.inferred, 0);
+        EXPECT_EQ(exact.Asked(), exact.Total());
+        EXPECT_GT(fast.inferred, 0);
+        EXPECT_EQ(fast.Asked() + fast.inferred, fast.Total());
+        const std::string legend = LegendText(c.window, fast, c.press ? MAP_VIEW_PRESS : MAP_VIEW_OWN);
+        EXPECT_EQ(legend.substr(0, legend.find("\r\n")), FastMapLine(fast));
+        EXPECT_EQ(FastMapLine(fast).substr(0, 6), "asked ");
+    }
+}
+
+// A lab window, its hit boxes and status strip over its client area: the fast and the exact map
+// are equal in every view.
+TEST_F(FastMapTest, FastEqualsExactOnALabWindow)
+{
+    HWND lab = OpenLabWindow();
+    ASSERT_NE(lab, nullptr);
+    Flush();
+    HitMapModel exact = MapOf(lab, false, true);
+    HitMapModel fast = MapOf(lab, true, true);
+    EXPECT_EQ(MapDifference(exact, fast), "");
+    EXPECT_GT(fast.inferred, 0);
+    printf("[fast map] lab window %d x %d: %d asked\n", fast.width, fast.height, fast.Asked());
+    SendMessageA(lab, WM_CLOSE, 0, 0);
+}
+
+// The planted feature on a real window: a 6 x 6 HTHELP square inside the client area, clear of
+// the lattice, is in the exact map and not in the fast one; the exact map is unchanged.
+TEST_F(FastMapTest, PlantedFeatureSmallerThanTheLatticeMissedByTheFastMapOnly)
+{
+    HWND w = Made(CreatePopup(300, 300, 240, 180, {{{100, 100, 106, 106}, HTHELP}, {{0, 0, 240, 24}, HTCAPTION}}));
+    HitMapModel exact = MapOf(w, false, false);
+    HitMapModel fast = MapOf(w, true, false);
+    EXPECT_EQ(exact.OwnAt(103, 103), HTHELP);
+    EXPECT_EQ(fast.OwnAt(103, 103), HTCLIENT);
+    EXPECT_TRUE(fast.inferredAt[(size_t)103 * 240 + 103]);
+    EXPECT_NE(MapDifference(exact, fast), "");
+}
+
+// The numbers of the legend's first line.
+TEST(FastMapLegend, FirstLineSaysHowManyPointsWereAsked)
+{
+    HitMapModel model;
+    model.Reset(1288, 1032);
+    model.fast = true;
+    model.probed = 1329216;
+    model.inferred = 1329216 - 61204;
+    EXPECT_EQ(FastMapLine(model), "asked 61,204 of 1,329,216 points (4.6%); the rest agree with every neighbour asked");
+}
