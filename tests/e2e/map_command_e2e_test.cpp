@@ -891,22 +891,23 @@ public:
     HWND window() const { return window_; }
 
 private:
+    struct Search {
+        DWORD pid;
+        HWND found;
+    };
+    static BOOL CALLBACK Match(HWND w, LPARAM lp)
+    {
+        Search* s = (Search*)lp;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == s->pid && IsWindowVisible(w) && !GetWindow(w, GW_OWNER))
+            s->found = w;
+        return !s->found;
+    }
     static HWND VisibleWindowOf(DWORD pid)
     {
-        struct Search {
-            DWORD pid;
-            HWND found;
-        } search = {pid, nullptr};
-        EnumWindows(
-            [](HWND w, LPARAM lp) -> BOOL {
-                Search* s = (Search*)lp;
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                if (owner == s->pid && IsWindowVisible(w) && !GetWindow(w, GW_OWNER))
-                    s->found = w;
-                return !s->found;
-            },
-            (LPARAM)&search);
+        Search search = {pid, nullptr};
+        EnumWindows(Match, (LPARAM)&search);
         return search.found;
     }
     PROCESS_INFORMATION pi_ = {};
@@ -946,6 +947,10 @@ FastAndExact MapFastAndExact(HWND win, const std::string& view)
 void ExpectFastEqualsExact(HWND win, const std::string& view, const char* name)
 {
     SCOPED_TRACE(name);
+    // A program just started may be busy past a map's first bound (it ends a map that never
+    // gets an answer): asked once, patiently, first.
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(win, WM_NCHITTEST, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
     RECT r;
     GetWindowRect(win, &r);
     const int total = (r.right - r.left) * (r.bottom - r.top);
@@ -983,7 +988,7 @@ TEST(E2eMapCommand, FastEqualsExactOnFramesOfAnotherProcess)
         {"the system's frame", "--rect 640 400 200 150", ""},
         {"the system's frame, default view", "--rect 640 400 200 150", "default"},
         {"a menu bar", "--rect 640 400 200 150 --menu", ""},
-        {"a dialog frame", "--rect 640 400 200 150 --style 80C80000", ""},
+        {"a dialog frame", "--rect 640 400 200 150 --style 90C80000", ""},
         {"custom title bar", "--rect 640 400 240 160 --custom-frame --titlebar 6 --caption 30", ""},
         {"custom title bar read as unsigned", "--rect 640 400 240 160 --custom-frame --titlebar 6 --loword", ""},
         {"half a maximize button", "--rect 640 400 200 150 --half-max --custom-frame", ""},

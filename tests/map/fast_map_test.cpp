@@ -277,6 +277,8 @@ TEST_F(FastMapTest, FastEqualsExactOnALabWindow)
 {
     HWND lab = OpenLabWindow();
     ASSERT_NE(lab, nullptr);
+    // Smaller than it opens, so that the exact map of a window of this thread stays short.
+    SetWindowPos(lab, nullptr, 0, 0, 260, 190, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Flush();
     HitMapModel exact = MapOf(lab, false, true);
     HitMapModel fast = MapOf(lab, true, true);

@@ -25,24 +25,44 @@ POINT PointUnder(const MapViewport& v, POINT client)
     return p;
 }
 
-// Where the zoomed picture is larger than the area it covers it; where smaller it lies inside.
-::testing::AssertionResult WithinBounds(const MapViewport& v)
+// Where the zoomed picture is larger than the area it covers it; where smaller it lies inside
+// (after a zoom, a loupe's: some of it in view).
+::testing::AssertionResult WithinBounds(const MapViewport& v, bool zoomed = false)
 {
     const RECT whole = ClientRectOfPoints(v, RECT{0, 0, v.map.cx, v.map.cy});
     const bool xOk = whole.right - whole.left >= v.area.right - v.area.left
                          ? whole.left <= v.area.left && whole.right >= v.area.right
-                         : whole.left >= v.area.left && whole.right <= v.area.right;
+                         : zoomed ? whole.right > v.area.left && whole.left < v.area.right
+                                  : whole.left >= v.area.left && whole.right <= v.area.right;
     const bool yOk = whole.bottom - whole.top >= v.area.bottom - v.area.top
                          ? whole.top <= v.area.top && whole.bottom >= v.area.bottom
-                         : whole.top >= v.area.top && whole.bottom <= v.area.bottom;
+                         : zoomed ? whole.bottom > v.area.top && whole.top < v.area.bottom
+                                  : whole.top >= v.area.top && whole.bottom <= v.area.bottom;
     if (xOk && yOk)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "picture at [" << whole.left << ", " << whole.top << ", " << whole.right
                                          << ", " << whole.bottom << "] at zoom " << v.zoom;
 }
 
-// Zooming in notch by notch and out again about a point where the bounds leave room keeps
-// the point under it; near an edge the bounds win and the picture still covers the area.
+// Whether a notch in about `aim` can keep the point under it: always while the zoomed picture
+// stays narrower than the area (a loupe), and once wider where the bounds leave room for it.
+bool BoundsAllowKeeping(const MapViewport& before, POINT aim)
+{
+    const int c[2] = {aim.x - before.area.left, aim.y - before.area.top};
+    const int scroll[2] = {before.scroll.x, before.scroll.y};
+    const int length[2] = {before.map.cx * before.zoom * 2, before.map.cy * before.zoom * 2};
+    const int area[2] = {before.area.right - before.area.left, before.area.bottom - before.area.top};
+    for (int axis = 0; axis < 2; ++axis) {
+        const int now = 2 * (scroll[axis] + c[axis]) - c[axis];
+        if (length[axis] >= area[axis] && (now < 0 || now > length[axis] - area[axis]))
+            return false;
+    }
+    return true;
+}
+
+// Zooming in notch by notch and out again keeps the point under the cursor, as a loupe does:
+// also while the zoomed picture is narrower than the area; near an edge of a picture larger
+// than the area the bounds win and the picture still covers the area.
 TEST(MapViewport, ZoomKeepsThePointUnderTheCursorWhereTheBoundsAllow)
 {
     struct Case {
@@ -55,7 +75,9 @@ TEST(MapViewport, ZoomKeepsThePointUnderTheCursorWhereTheBoundsAllow)
         {"middle of a large map", {1400, 1100}, {0, 0, 1270, 800}, {600, 400}, true},
         {"odd point of a large map", {1400, 1100}, {0, 0, 1270, 800}, {333, 517}, true},
         {"area below a top band", {800, 600}, {0, 20, 640, 420}, {321, 219}, true},
-        {"picture narrower than the area: the bounds win", {120, 90}, {0, 0, 340, 90}, {100, 45}, false},
+        {"picture narrower than the area: a loupe keeps the point", {120, 90}, {0, 0, 340, 90}, {20, 45}, true},
+        {"near the right of a picture narrower than the area: the bounds win once it is wider", {120, 90},
+         {0, 0, 340, 90}, {100, 45}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,7 +88,7 @@ TEST(MapViewport, ZoomKeepsThePointUnderTheCursorWhereTheBoundsAllow)
         bool keptEverywhere = true;
         for (int step : steps) {
             ZoomViewport(v, step, c.about);
-            EXPECT_TRUE(WithinBounds(v));
+            EXPECT_TRUE(WithinBounds(v, true));
             const POINT now = PointUnder(v, c.about);
             keptEverywhere = keptEverywhere && now.x == start.x && now.y == start.y;
         }
@@ -290,6 +312,7 @@ TEST_F(MapViewTest, PlantedPointZoomsToASquareAmongItsNeighbours)
     for (int zoom = 2; zoom <= MAP_ZOOM_MAX; zoom *= 2) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         MapViewport expected = ViewportOf(map);
+        const bool keepable = BoundsAllowKeeping(expected, aim);
         ZoomViewport(expected, 1, aim);
         Wheel(WHEEL_DELTA);
         ASSERT_TRUE(PumpUntil([&] { return ViewportOf(map).zoom == zoom; }));
@@ -298,9 +321,9 @@ TEST_F(MapViewTest, PlantedPointZoomsToASquareAmongItsNeighbours)
         EXPECT_EQ(v.scroll.y, expected.scroll.y);
         POINT under = {};
         ASSERT_TRUE(PointAtClient(v, aim, &under));
-        // Aimed at the planted point before the notch, and kept under the cursor once the
-        // zoomed picture is wider than the window (the bounds may move it before).
-        if (zoom >= MAP_GRID_ZOOM) {
+        // Aimed at the planted point before the notch, and kept under the cursor wherever the
+        // bounds leave room: always while the zoomed picture is narrower than the window.
+        if (keepable) {
             EXPECT_EQ(under.x, kPlanted.x);
             EXPECT_EQ(under.y, kPlanted.y);
         }
@@ -335,6 +358,54 @@ TEST_F(MapViewTest, PlantedPointZoomsToASquareAmongItsNeighbours)
     EXPECT_EQ(CaptionOf(map), L"map 100% \u00D716");
 }
 
+// The wheel is a loupe: over a one-pixel HTHELP point of a 120 x 90 window's map (a picture
+// narrower than the map window even at 2x), the cursor left where it is, each of four notches
+// keeps that point under the cursor and the caption names it, wherever the bounds of a picture
+// wider than the window leave room; while narrower, always.
+TEST_F(MapViewTest, WheelKeepsThePointUnderTheCursorAtEveryNotch)
+{
+    const POINT planted = {20, 40};
+    HWND target = Made(CreatePopup(300, 300, 120, 90, {{{20, 40, 21, 41}, HTHELP}}));
+    HWND map = OpenMap(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(StatusOf(map).end, MAP_FINISHED);
+    MapViewport v = ViewportOf(map);
+    ASSERT_LT(2 * v.map.cx, v.area.right - v.area.left) << "the picture is narrower than the window at 2x";
+    const RECT cell = ClientRectOfPoints(v, RECT{planted.x, planted.y, planted.x + 1, planted.y + 1});
+    const POINT aim = {cell.left, cell.top};
+    ASSERT_TRUE(Hover(map, aim));
+    EXPECT_EQ(CaptionOf(map), L"map 100% \u2014 (20, 40) HTHELP");
+    int kept = 0;
+    for (int zoom = 2; zoom <= MAP_ZOOM_MAX; zoom *= 2) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        const bool keepable = BoundsAllowKeeping(ViewportOf(map), aim);
+        EXPECT_TRUE(keepable || zoom > 2) << "a loupe keeps the point while the picture is narrower";
+        Wheel(WHEEL_DELTA);
+        ASSERT_TRUE(PumpUntil([&] { return ViewportOf(map).zoom == zoom; }));
+        v = ViewportOf(map);
+        if (!keepable) {
+            EXPECT_TRUE(WithinBounds(v)) << "the bounds of a picture wider than the window";
+            continue;
+        }
+        ++kept;
+        POINT under = {};
+        ASSERT_TRUE(PointAtClient(v, aim, &under));
+        EXPECT_EQ(under.x, planted.x);
+        EXPECT_EQ(under.y, planted.y);
+        wchar_t caption[80];
+        wsprintfW(caption, L"map 100%% \u00D7%d \u2014 (20, 40) HTHELP", zoom);
+        EXPECT_TRUE(PumpUntil([&] { return CaptionOf(map) == caption; })) << Narrow(CaptionOf(map));
+        // On the screen, the point's square is under the cursor, in HTHELP's colour.
+        UpdateWindow(map);
+        const RECT square = ClientRectOfPoints(v, RECT{planted.x, planted.y, planted.x + 1, planted.y + 1});
+        EXPECT_TRUE(PointInRect(square, aim.x, aim.y));
+        Capture shot = ScreenOfMap(map);
+        const POINT inside = {square.right - 1, square.bottom - 1};
+        EXPECT_EQ(shot.at(inside.x, inside.y), kMapSlots[MapCodeSlot(HTHELP)].colour);
+    }
+    EXPECT_GE(kept, 3) << "the bounds leave room at all notches but at most one";
+}
+
 // The keys zoom about the picture's centre; zooming out comes back to 1x, where the caption
 // no longer carries the zoom.
 TEST_F(MapViewTest, PlusAndMinusZoomAboutTheCentre)
@@ -354,7 +425,7 @@ TEST_F(MapViewTest, PlusAndMinusZoomAboutTheCentre)
         zoom *= 2;
         MapViewport v = ViewportOf(map);
         EXPECT_EQ(v.zoom, zoom);
-        EXPECT_TRUE(WithinBounds(v));
+        EXPECT_TRUE(WithinBounds(v, true));
         // Once the zoomed picture covers the area, the centre keeps its point.
         POINT now = {};
         if (onPicture && before.map.cx * before.zoom >= before.area.right - before.area.left) {

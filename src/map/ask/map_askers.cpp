@@ -68,6 +68,7 @@ struct AskerPool {
     std::deque<int> again;
     std::vector<MapProbe> answers;
     std::vector<unsigned char> back;
+    std::vector<unsigned char> tries;  // times a point went unanswered while others were answered
     int handed = 0;               // points handed over, a prefix of the order
     int lastAnswered = -1;        // the latest point in the order that the window answered
     MapEnd end = MAP_RUNNING;
@@ -80,6 +81,7 @@ struct AskerPool {
     {
         answers.resize(order.size());
         back.assign(order.size(), 0);
+        tries.assign(order.size(), 0);
     }
     AskerPool(const AskerPool&) = delete;
     AskerPool& operator=(const AskerPool&) = delete;
@@ -126,7 +128,11 @@ struct AskerPool {
                 EndWith(MAP_TARGET_SILENT);
         } else if (now - hearing.lastAnswer >= kHungMs || IsHungAppWindow(target)) {
             EndWith(MAP_TARGET_SILENT);
-        } else if (now - hearing.lastAnswer >= kStallMs) {
+        } else if (now - hearing.lastAnswer >= kStallMs || tries[i] < kRetries) {
+            // Asked again later: in a busy moment until the window is taken for hung; while it
+            // answers others, a few times (the window may have come back just after this one
+            // gave up).
+            tries[i] += now - hearing.lastAnswer < kStallMs;
             again.push_back(i);
             done = false;
         }
@@ -178,6 +184,7 @@ struct AskerPool {
 
     static const DWORD kStallMs = MAP_STALL_MS;
     static const DWORD kHungMs = MAP_HUNG_MS;
+    static const int kRetries = 2;
 };
 
 // A question's time-out counts its wait behind the others in the window's queue: one that

@@ -28,6 +28,17 @@ void Clamp(MapViewport& v)
     v.scroll.y = ClampScroll(v.scroll.y, v.map.cy * v.zoom, v.area.bottom - v.area.top);
 }
 
+// A zoom is a loupe: where the zoomed picture is shorter than the area it may stand anywhere,
+// as long as some of it stays in view, so that the point under the cursor stays there at every
+// notch; where longer, the picture covers the area as ClampScroll has it.
+LONG ZoomClampScroll(LONG scroll, int pictureLength, int areaLength)
+{
+    if (pictureLength >= areaLength)
+        return ClampScroll(scroll, pictureLength, areaLength);
+    const LONG low = 1 - areaLength, high = pictureLength - 1;
+    return scroll < low ? low : scroll > high ? high : scroll;
+}
+
 // One axis of a zoom by factor (a power of two), about the offset c from the area's edge.
 LONG ZoomScroll(LONG scroll, int c, int oldZoom, int newZoom)
 {
@@ -60,10 +71,17 @@ bool ZoomViewport(MapViewport& v, int steps, POINT about)
         zoom /= 2;
     if (zoom == v.zoom)
         return false;
+    POINT under;
+    const bool onPicture = PointAtClient(v, about, &under);
     v.scroll.x = ZoomScroll(v.scroll.x, about.x - v.area.left, v.zoom, zoom);
     v.scroll.y = ZoomScroll(v.scroll.y, about.y - v.area.top, v.zoom, zoom);
     v.zoom = zoom;
-    Clamp(v);
+    if (!onPicture) {
+        Clamp(v);
+        return true;
+    }
+    v.scroll.x = ZoomClampScroll(v.scroll.x, v.map.cx * v.zoom, v.area.right - v.area.left);
+    v.scroll.y = ZoomClampScroll(v.scroll.y, v.map.cy * v.zoom, v.area.bottom - v.area.top);
     return true;
 }
 

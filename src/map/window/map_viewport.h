@@ -16,7 +16,7 @@ struct MapViewport {
     RECT area = {};     // the picture area, client coordinates
     int zoom = 1;       // screen pixels per point, each way
     // The zoomed picture's pixel at the area's top-left corner. Negative where the zoomed
-    // picture is smaller than the area and lies inside it away from its top-left corner.
+    // picture is smaller than the area and lies away from its top-left corner.
     POINT scroll = {};
 };
 
@@ -25,8 +25,12 @@ MapViewport NewViewport(SIZE map, const RECT& area);
 // A new picture area (the window was resized); the scroll is brought back within bounds.
 void SetViewportArea(MapViewport& v, const RECT& area);
 // Zooms by 2^steps (positive: in), clamped to MAP_ZOOM_MIN..MAP_ZOOM_MAX, keeping the point
-// under the client point `about` under it wherever the bounds allow; false when the zoom
-// stays as it was.
+// under the client point `about` under it, as a loupe does: about a point of the picture,
+// along an axis where the zoomed
+// picture is shorter than the area it may stand anywhere with some of it in view; where
+// longer, it covers the area (so near the picture's edge the bounds win); about a point off
+// the picture, within the bounds pans keep. False when the zoom
+// stays as it was. Pans and new areas bring a shorter picture back inside the area.
 bool ZoomViewport(MapViewport& v, int steps, POINT about);
 // The area's centre, about which the keys zoom.
 POINT ViewportCentre(const MapViewport& v);
