@@ -123,6 +123,36 @@ void HitMapModel::Reset(int w, int h)
     pendingPresses = 0;
     inferredAt.assign(n, 0);
     inferred = 0;
+    checked = 0;
+    mismatches.clear();
+}
+
+bool HitMapModel::CheckInferred(const MapProbe& p)
+{
+    if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
+        return false;
+    const size_t i = (size_t)p.y * width + p.x;
+    if (!inferredAt[i])
+        return false;
+    ++checked;
+    const bool differ = (answered[i] != 0) != p.answered || (p.answered && own[i] != p.own) || dwp[i] != p.dwp;
+    if (!differ)
+        return false;
+    own[i] = p.own;
+    dwp[i] = p.dwp;
+    answered[i] = p.answered;
+    mismatches.push_back(POINT{p.x, p.y});
+    return true;
+}
+
+std::vector<POINT> HitMapModel::InferredPoints() const
+{
+    std::vector<POINT> points;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inferredAt[(size_t)y * width + x])
+                points.push_back(POINT{x, y});
+    return points;
 }
 
 // The index of a receiver in the model's list, added when new.
@@ -192,9 +222,12 @@ void HitMapModel::ApplyPress(const MapProbe& p)
 std::vector<MapProbe> HitMapModel::PendingPressProbes() const
 {
     std::vector<MapProbe> probes;
-    ForEachMapPoint(width, height, [&](int x, int y, int step) {
+    // A probe's own point is the top-left one of its block: aligned to its step (a fast map's
+    // probes are all single points).
+    ForEachMapPoint(width, height, [&](int x, int y, int) {
         size_t i = (size_t)y * width + x;
-        if (covered[i] && stepOf[i] == step && pending[i])
+        const int step = stepOf[i];
+        if (covered[i] && pending[i] && step && x % step == 0 && y % step == 0)
             probes.push_back(MapProbe{x, y, step, own[i], dwp[i], answered[i] != 0});
         return true;
     });

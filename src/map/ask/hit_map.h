@@ -98,6 +98,15 @@ struct HitMapModel {
     std::vector<unsigned char> inferredAt;
     int inferred = 0;
     int Asked() const { return probed - inferred; }
+    // The inferred points asked since (the map window checks them): how many, and those whose
+    // answers differed from what was inferred, in the order they were met.
+    int checked = 0;
+    std::vector<POINT> mismatches;
+    // An inferred point asked: its answers replace the inferred ones (the press stays as
+    // routed); true when they differed. A point not inferred is left as it is.
+    bool CheckInferred(const MapProbe& p);
+    // The points inferred, row by row.
+    std::vector<POINT> InferredPoints() const;
 
     void Reset(int w, int h);
     int Total() const { return width * height; }

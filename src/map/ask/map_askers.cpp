@@ -377,7 +377,7 @@ MapEnd RunFastMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, in
     return MAP_FINISHED;
 }
 
-static void RunProber(std::shared_ptr<ProbeChannel> channel, HWND target, RECT rect, int askers)
+static void RunProber(std::shared_ptr<ProbeChannel> channel, HWND target, RECT rect, int askers, bool fast)
 {
     CaptionButtons buttons = ReadCaptionButtons(target);
     {
@@ -385,12 +385,40 @@ static void RunProber(std::shared_ptr<ProbeChannel> channel, HWND target, RECT r
         channel->buttons = buttons;
         channel->buttonsRead = true;
     }
-    RunMapProbes(*channel, target, rect, askers);
+    if (fast)
+        RunFastMapProbes(*channel, target, rect, askers);
+    else
+        RunMapProbes(*channel, target, rect, askers);
 }
 
-void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect, int askers)
+void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect, int askers, bool fast)
 {
-    std::thread(RunProber, channel, target, rect, askers).detach();
+    std::thread(RunProber, channel, target, rect, askers, fast).detach();
+}
+
+MapEnd RunMapChecks(ProbeChannel& channel, HWND target, const RECT& rect, const std::vector<POINT>& points, int askers)
+{
+    EnsureRouter(channel, target);
+    std::vector<MapPoint> order;
+    order.reserve(points.size());
+    for (const POINT& p : points)
+        order.push_back(MapPoint{p.x, p.y, 1});
+    MapHearing hearing;
+    MapEnd end = AskBatch(channel, target, rect, std::move(order), hearing, askers);
+    Finish(channel, end);
+    return end;
+}
+
+static void RunChecker(std::shared_ptr<ProbeChannel> channel, HWND target, RECT rect, std::vector<POINT> points,
+                       int askers)
+{
+    RunMapChecks(*channel, target, rect, points, askers);
+}
+
+void StartMapChecker(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect,
+                     std::vector<POINT> points, int askers)
+{
+    std::thread(RunChecker, channel, target, rect, std::move(points), askers).detach();
 }
 
 MapEnd RunPressRoutes(ProbeChannel& channel, HWND target, POINT origin, const std::vector<MapProbe>& probes, int askers)

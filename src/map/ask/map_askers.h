@@ -67,9 +67,18 @@ MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int as
 MapEnd RunFastMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers = MAP_ASKERS);
 
 // Starts the worker that reads the target's caption buttons into the channel, then runs
-// RunMapProbes. The thread runs detached: it ends when RunMapProbes returns.
+// RunMapProbes (RunFastMapProbes when fast). The thread runs detached: it ends when the asking
+// returns.
 void StartMapProber(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect,
+                    int askers = MAP_ASKERS, bool fast = false);
+
+// Asks the given points (window coordinates) as RunMapProbes asks, each its own probe (step 1),
+// handed over in their order: the map window checks the points a fast map inferred.
+MapEnd RunMapChecks(ProbeChannel& channel, HWND target, const RECT& rect, const std::vector<POINT>& points,
                     int askers = MAP_ASKERS);
+// RunMapChecks on a detached worker thread.
+void StartMapChecker(const std::shared_ptr<ProbeChannel>& channel, HWND target, const RECT& rect,
+                     std::vector<POINT> points, int askers = MAP_ASKERS);
 
 // Where a press goes at each of probes, asked before without it (their own answers given;
 // origin: the target's top-left corner on the screen): the receivers are asked with `askers`

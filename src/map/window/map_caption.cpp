@@ -76,6 +76,11 @@ void UpdateCaption(HWND map, MapState& s)
     int n = wsprintfW(head, s.end == MAP_TARGET_SILENT ? L"map %d%%, no answer" : L"map %d%%", percent);
     if (press >= 0)
         n += wsprintfW(head + n, L", press %d%%", press);
+    const int checking = CheckPercent(s);
+    if (checking >= 0)
+        n += wsprintfW(head + n, L", checking %d%%", checking);
+    if (!s.model.mismatches.empty())
+        n += wsprintfW(head + n, L", %d differ", (int)s.model.mismatches.size());
     if (s.viewport.zoom != 1)
         n += wsprintfW(head + n, L" \u00D7%d", s.viewport.zoom);
     std::wstring caption(head, (size_t)n);

@@ -48,7 +48,12 @@ bool CopyHitMap(HWND map)
     MapState* s = StateOf(map);
     if (!s || !s->bits)
         return false;
-    std::string legend = MapLegendText(s->target, s->model, s->view, s->checks);
+    // A fast map's legend opens with how it was made: the line is not repeated among the checks.
+    std::vector<std::string> checks;
+    for (const std::string& line : s->checks)
+        if (!s->model.fast || line != FastMapLine(s->model))
+            checks.push_back(line);
+    std::string legend = MapLegendText(s->target, s->model, s->view, checks);
     bool copied = PutOnClipboard(map, {{CF_DIB, PictureBlock(*s)},
                                        {CF_TEXT, TextBlock(legend.c_str(), legend.size())}});
     if (copied)

@@ -31,9 +31,93 @@ void TakePressRoutes(MapState& s, RECT* dirty)
     s.legendStale = s.legendStale || !batch.empty();
 }
 
+// Applies the inferred points checked so far; those that differed are repainted.
+void TakeChecks(MapState& s, RECT* dirty)
+{
+    if (!s.check || s.checkEnd != MAP_RUNNING)
+        return;
+    std::vector<MapProbe> batch;
+    {
+        std::lock_guard<std::mutex> hold(s.check->lock);
+        batch.swap(s.check->ready);
+        if (s.check->end != MAP_RUNNING)
+            s.checkEnd = s.check->end;
+    }
+    for (const MapProbe& p : batch) {
+        if (!s.model.CheckInferred(p) || !s.bits)
+            continue;
+        PaintProbe(s, p);
+        RECT block = {p.x - 1, p.y - 1, p.x + 2, p.y + 2};
+        UnionRect(dirty, dirty, &block);
+        s.legendStale = true;
+    }
+}
+
+// Once the fast map is complete, its inferred points are asked in the background.
+void StartChecking(HWND map, MapState& s)
+{
+    if (!s.fast || s.check || s.end != MAP_FINISHED || !s.model.inferred)
+        return;
+    auto check = std::make_shared<ProbeChannel>();
+    check->listener = map;
+    check->endMessage = WM_MAP_PROBES;
+    check->routePresses = false;
+    check->router = s.channel->router;
+    s.check = check;
+    s.checkEnd = MAP_RUNNING;
+    std::vector<POINT> points = s.model.InferredPoints();
+    s.checkTotal = (int)points.size();
+    s.legendStale = true;
+    StartAskingTimers(map, s);
+    StartMapChecker(check, s.target, s.rect, std::move(points), s.askers);
+}
+
 }  // namespace
 
 namespace mapwin {
+
+int CheckPercent(const MapState& s)
+{
+    if (s.checkEnd != MAP_RUNNING || !s.checkTotal)
+        return -1;
+    return (int)((long long)s.model.checked * 100 / s.checkTotal);
+}
+
+void PaintMismatches(HDC dc, const MapState& s, const RECT& shown)
+{
+    if (s.model.mismatches.empty())
+        return;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
+    ScopedBrush red(CreateSolidBrush(RGB(0xE0, 0x00, 0x00)));
+    for (const POINT& p : s.model.mismatches) {
+        RECT box = ClientRectOfPoints(s.viewport, RECT{p.x, p.y, p.x + 1, p.y + 1});
+        InflateRect(&box, 1, 1);
+        FrameRect(dc, &box, red);
+    }
+    RestoreDC(dc, saved);
+}
+
+std::vector<std::string> FastMapLines(const MapState& s)
+{
+    std::vector<std::string> lines;
+    if (!s.fast || !s.model.probed)
+        return lines;
+    lines.push_back(FastMapLine(s.model));
+    if (!s.checkTotal)
+        return lines;
+    char text[200];
+    const int differed = (int)s.model.mismatches.size();
+    wsprintfA(text, "inferred points asked since: %d of %d%s, %d differed (boxed in red)", s.model.checked,
+              s.checkTotal, s.checkEnd == MAP_RUNNING ? " so far" : s.checkEnd == MAP_STOPPED ? ", stopped" : "",
+              differed);
+    lines.push_back(text);
+    if (differed) {
+        wsprintfA(text, "    first at (%ld, %ld)", s.model.mismatches[0].x, s.model.mismatches[0].y);
+        lines.back() += text;
+    }
+    return lines;
+}
 
 // The timers that take the answers and recount the legend run while anything is asked.
 void StartAskingTimers(HWND map, MapState& s)
@@ -105,6 +189,7 @@ LRESULT MapWindow_OnProbes(HWND map)
         UnionRect(&dirty, &dirty, &block);
     }
     TakePressRoutes(*s, &dirty);
+    TakeChecks(*s, &dirty);
     if (!IsRectEmpty(&dirty)) {
         // Painted now, so that the picture is on the screen before the caption counts it.
         RECT shown = ClientRectOfPoints(s->viewport, dirty);
@@ -117,8 +202,9 @@ LRESULT MapWindow_OnProbes(HWND map)
         s->end = end;
     // Points asked without their presses while a pass ran: the next pass takes them.
     StartPressPass(map, *s);
+    StartChecking(map, *s);
     UpdateCaption(map, *s);
-    if (s->end != MAP_RUNNING && s->pressEnd != MAP_RUNNING && s->ticking) {
+    if (s->end != MAP_RUNNING && s->pressEnd != MAP_RUNNING && s->checkEnd != MAP_RUNNING && s->ticking) {
         s->ticking = false;
         KillTimer(map, LEGEND_TIMER);
         KillTimer(map, PROBES_TIMER);
@@ -140,6 +226,9 @@ void StopHitMap(HWND map)
         s->press->stop = true;
         s->pressHalted = true;
     }
+    // The fast map stays as it is, the points checked so far corrected.
+    if (s && s->check)
+        s->check->stop = true;
     // The check stops between questions and gives the placement back.
     if (s && s->states)
         s->states->asking.stop = true;

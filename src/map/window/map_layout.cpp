@@ -75,6 +75,8 @@ void RefreshChecks(MapState& s)
     gathered.states = std::move(s.findings.states);
     s.findings = std::move(gathered);
     s.checks = MapFindingLines(s.findings);
+    for (const std::string& line : FastMapLines(s))
+        s.checks.push_back(line);
     for (std::string& line : s.checks)
         line = Utf8ToAnsi(line);
     s.receivers = s.findings.receivers;

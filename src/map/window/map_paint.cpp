@@ -127,6 +127,7 @@ void PaintHitMap(HWND map, HDC dc)
         for (int b = 0; s->buttonsKnown && b < CAPTION_BUTTON_COUNT; ++b)
             if (s->buttons.present[b])
                 PaintCaptionOutline(dc, ClientRectOfPoints(v, s->buttons.rect[b]), shown);
+        PaintMismatches(dc, *s, shown);
         }
     }
     RECT legend = {0, v.area.bottom, client.right, client.bottom};

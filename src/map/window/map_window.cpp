@@ -111,6 +111,10 @@ bool ReadHitMapStatus(HWND map, HitMapStatus* status)
         return false;
     *status = HitMapStatus{s->model.probed, s->model.Total(), s->model.FinishedStep(), s->view, s->end,
                            s->model.pendingPresses, s->pressEnd == MAP_RUNNING};
+    status->checkTotal = s->checkTotal;
+    status->checked = s->model.checked;
+    status->mismatched = (int)s->model.mismatches.size();
+    status->checking = s->checkEnd == MAP_RUNNING;
     return true;
 }
 
@@ -176,7 +180,7 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcA(map, msg, wp, lp);
 }
 
-HWND OpenHitMap(HWND owner, HWND target, int askers)
+HWND OpenHitMap(HWND owner, HWND target, int askers, MapAsking asking)
 {
     RECT r;
     if (!GetWindowRect(target, &r))
@@ -187,6 +191,7 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     s->target = target;
     s->rect = r;
     s->model.Reset(r.right - r.left, r.bottom - r.top);
+    s->fast = s->model.fast = asking == MAP_ASK_FAST_THEN_CHECK;
     CreatePicture(*s);
     RECT work = WorkAreaNear(r);
     RefreshChecks(*s);
@@ -216,7 +221,7 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId())
         askers = 1;
     s->askers = askers;
-    StartMapProber(s->channel, target, r, askers);
+    StartMapProber(s->channel, target, r, askers, s->fast);
     return map;
 }
 
@@ -226,5 +231,5 @@ void MapLockedWindow(HWND main)
         SoundBeep();
         return;
     }
-    OpenHitMap(main, TargetWindow);
+    OpenHitMap(main, TargetWindow, MAP_ASKERS, MAP_ASK_FAST_THEN_CHECK);
 }

@@ -34,9 +34,14 @@ extern const char* const kMapClass;  // "HTMap"
 // otherwise gives one beep and does nothing else.
 void MapLockedWindow(HWND main);
 
+// How the map window asks: every point, coarse to fine; or the fast map first (the points where
+// answers can change, the rest inferred), then every inferred point in the background, each
+// answer that differs from the inferred one counted, shown boxed in red and corrected.
+enum MapAsking { MAP_ASK_EVERY_POINT, MAP_ASK_FAST_THEN_CHECK };
+
 // Opens the map of target, owned by owner, asking with `askers` questions in flight (one for
 // a window of this thread); nullptr when target's rectangle cannot be read.
-HWND OpenHitMap(HWND owner, HWND target, int askers = MAP_ASKERS);
+HWND OpenHitMap(HWND owner, HWND target, int askers = MAP_ASKERS, MapAsking asking = MAP_ASK_EVERY_POINT);
 
 // Where a window of the given size goes beside target: right of it, else left, below, above,
 // the first that fits inside work; failing all, right of it pushed into work.
@@ -52,6 +57,10 @@ struct HitMapStatus {
     // view is first shown, in passes (pressRouting while one runs).
     int pendingPresses;
     bool pressRouting;
+    // A fast map's checking of its inferred points: how many it asks and has asked, how many
+    // differed, and whether it still runs.
+    int checkTotal = 0, checked = 0, mismatched = 0;
+    bool checking = false;
 };
 bool ReadHitMapStatus(HWND map, HitMapStatus* status);
 // The model behind a map window (its thread only), or nullptr.
@@ -73,7 +82,7 @@ std::vector<std::string> HitMapCheckRowsShown(HWND map);
 // first start with the line's own indentation and four spaces more.
 std::vector<std::string> WrapAtWords(HDC dc, const std::string& line, int width);
 
-// Esc: no more questions; what was asked stays. A states check running stops between two
+// Esc: no more questions; what was asked stays (a fast map's checking stops, the fast map stays). A states check running stops between two
 // questions and gives the window's placement back.
 void StopHitMap(HWND map);
 

@@ -105,6 +105,12 @@ struct MapState {
     bool bandShown = false;
     bool bandSeen = false;  // the band was shown before: it keeps its zoom and pan
     MapViewport otherViewport;
+    // The fast map first (map/ask/fast_map), then its inferred points asked in the background:
+    // the checking pass, its end, and how many points it asks.
+    bool fast = false;
+    std::shared_ptr<ProbeChannel> check;
+    MapEnd checkEnd = MAP_FINISHED;
+    int checkTotal = 0;
 };
 
 // Where the parts of the client area go in a work area: as wide as the map at 1:1 or the
@@ -146,6 +152,12 @@ LRESULT MapWindow_OnPrintClient(HWND map, HDC dc);
 LRESULT MapWindow_OnEraseBackground();
 
 // ---- the answers coming in (map_fill) ----
+// "checking 37%" while the inferred points are asked, -1 otherwise.
+int CheckPercent(const MapState& s);
+// Red frames round the points whose answers differed from what was inferred.
+void PaintMismatches(HDC dc, const MapState& s, const RECT& shown);
+// The legend's lines on a fast map: how it was made, and what the checking found.
+std::vector<std::string> FastMapLines(const MapState& s);
 void StartAskingTimers(HWND map, MapState& s);
 void StartPressPass(HWND map, MapState& s);
 void ShowView(HWND map, MapState& s, MapView view);
