@@ -9,6 +9,8 @@
 #include "map/ask/hit_map.h"
 #include "map/ask/map_askers.h"
 #include "map/out/map_export.h"
+#include "map/window/map_window.h"
+#include "model/state.h"
 #include "win/geometry.h"
 #include <functional>
 #include <stdio.h>
@@ -188,13 +190,46 @@ std::string MapDifference(const HitMapModel& a, const HitMapModel& b)
     return "";
 }
 
-class FastMapTest : public TargetTest {};
+struct AlikeCase {
+    const char* name;
+    HWND window;
+    bool press;
+};
+
+class FastMapTest : public TargetTest {
+protected:
+    // Each window shown alone, mapped exactly and fast: equal at every point in every view; the
+    // fast map asked fewer points and says so in its legend's first line.
+    void MapEachAlike(const std::vector<AlikeCase>& cases)
+    {
+        for (const AlikeCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const AlikeCase& other : cases)
+                ShowWindow(other.window, other.window == c.window ? SW_SHOWNA : SW_HIDE);
+            Flush();
+            DWORD start = GetTickCount();
+            HitMapModel exact = MapOf(c.window, false, c.press);
+            DWORD middle = GetTickCount();
+            HitMapModel fast = MapOf(c.window, true, c.press);
+            printf("[fast map] %s: exact %lu ms, fast %lu ms, %d of %d asked\n", c.name, middle - start,
+                   GetTickCount() - middle, fast.Asked(), fast.Total());
+            EXPECT_EQ(MapDifference(exact, fast), "");
+            EXPECT_EQ(exact.inferred, 0);
+            EXPECT_EQ(exact.Asked(), exact.Total());
+            EXPECT_GT(fast.inferred, 0);
+            EXPECT_EQ(fast.Asked() + fast.inferred, fast.Total());
+            const std::string legend = LegendText(c.window, fast, c.press ? MAP_VIEW_PRESS : MAP_VIEW_OWN);
+            EXPECT_EQ(legend.substr(0, legend.find("\r\n")), FastMapLine(fast));
+            EXPECT_EQ(FastMapLine(fast).substr(0, 6), "asked ");
+        }
+    }
+};
 
 }  // namespace
 
-// Windows of this process, their frames drawn by hand or by the system: the fast and the exact
-// map are equal at every point in every view, presses routed to the children included, and the
-// fast one asks fewer points, saying so in its legend's first line.
+// Windows of this process with frames drawn by hand (thin borders with a one-pixel gap, a
+// one-pixel line through the client area, a hole in the window region, children over the title
+// bar in the press view): the fast and the exact map are equal at every point in every view.
 TEST_F(FastMapTest, FastEqualsExactOnFramesOfThisProcess)
 {
     const int w = 170, h = 120;
@@ -214,18 +249,16 @@ TEST_F(FastMapTest, FastEqualsExactOnFramesOfThisProcess)
                                    {{4, 4, w - 4, 34}, HTCAPTION},
                                    {{40, 70, 41, 110}, HTBORDER},  // a one-pixel line through the client area
                                    {{0, 0, w, h}, HTCLIENT}}));
-    ScriptedWindowDef standard;
-    standard.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    standard.width = w;
-    standard.height = h;
-    HWND system = Made(CreateScripted(standard));
-    ScriptedWindowDef dialog = standard;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-    dialog.exStyle = WS_EX_DLGMODALFRAME;
-    HWND dialogFrame = Made(CreateScripted(dialog));
-    ScriptedWindowDef tool = standard;
-    tool.exStyle = WS_EX_TOOLWINDOW;
-    HWND toolFrame = Made(CreateScripted(tool));
+    // A hole the window region leaves out, smaller than the lattice, inside the client area:
+    // the region's edges are asked whole.
+    HWND holed = Made(CreatePopup(300, 300, w, h, {{{50, 50, 60, 60}, HTNOWHERE}, {{0, 0, w, 24}, HTCAPTION}}));
+    {
+        HRGN shape = CreateRectRgn(0, 0, w, h);
+        HRGN hole = CreateRectRgn(50, 50, 60, 60);
+        CombineRgn(shape, shape, hole, RGN_DIFF);
+        DeleteObject(hole);
+        SetWindowRgn(holed, shape, TRUE);
+    }
     // Children over the title bar and the client area: the press view routes to them.
     HWND parent = Made(CreatePopup(300, 300, w, h, {{{0, 0, w, 30}, HTCAPTION}, {{0, 0, w, h}, HTCLIENT}}));
     ScriptedWindowDef child;
@@ -238,37 +271,30 @@ TEST_F(FastMapTest, FastEqualsExactOnFramesOfThisProcess)
     child.areas = {{{0, 0, 100, 10}, HTCAPTION}, {{0, 0, 100, 60}, HTCLIENT}};
     ASSERT_NE(CreateScripted(child), nullptr);
 
-    const struct {
-        const char* name;
-        HWND window;
-        bool press;
-    } cases[] = {
-        {"frame drawn by hand", drawn, false},
-        {"WS_OVERLAPPEDWINDOW", system, false},
-        {"dialog frame", dialogFrame, false},
-        {"tool window", toolFrame, false},
-        {"children over the title bar, press view", parent, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const auto& other : cases)
-            ShowWindow(other.window, other.window == c.window ? SW_SHOWNA : SW_HIDE);
-        Flush();
-        DWORD start = GetTickCount();
-        HitMapModel exact = MapOf(c.window, false, c.press);
-        DWORD middle = GetTickCount();
-        HitMapModel fast = MapOf(c.window, true, c.press);
-        printf("[fast map] %s: exact %lu ms, fast %lu ms, %d of %d asked\n", c.name, middle - start,
-               GetTickCount() - middle, fast.Asked(), fast.Total());
-        EXPECT_EQ(MapDifference(exact, fast), "");
-        EXPECT_EQ(exact.inferred, 0);
-        EXPECT_EQ(exact.Asked(), exact.Total());
-        EXPECT_GT(fast.inferred, 0);
-        EXPECT_EQ(fast.Asked() + fast.inferred, fast.Total());
-        const std::string legend = LegendText(c.window, fast, c.press ? MAP_VIEW_PRESS : MAP_VIEW_OWN);
-        EXPECT_EQ(legend.substr(0, legend.find("\r\n")), FastMapLine(fast));
-        EXPECT_EQ(FastMapLine(fast).substr(0, 6), "asked ");
-    }
+    MapEachAlike({{"frame drawn by hand", drawn, false},
+                  {"a hole in the window region", holed, false},
+                  {"children over the title bar, press view", parent, true}});
+}
+
+// The system's own frames on windows of this process: the fast and the exact map are equal.
+TEST_F(FastMapTest, FastEqualsExactOnTheSystemsFramesOfThisProcess)
+{
+    const int w = 170, h = 120;
+    ScriptedWindowDef standard;
+    standard.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    standard.width = w;
+    standard.height = h;
+    HWND system = Made(CreateScripted(standard));
+    ScriptedWindowDef dialog = standard;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    dialog.exStyle = WS_EX_DLGMODALFRAME;
+    HWND dialogFrame = Made(CreateScripted(dialog));
+    ScriptedWindowDef tool = standard;
+    tool.exStyle = WS_EX_TOOLWINDOW;
+    HWND toolFrame = Made(CreateScripted(tool));
+    MapEachAlike({{"WS_OVERLAPPEDWINDOW", system, false},
+                  {"dialog frame", dialogFrame, false},
+                  {"tool window", toolFrame, false}});
 }
 
 // A lab window, its hit boxes and status strip over its client area: the fast and the exact map
@@ -278,7 +304,7 @@ TEST_F(FastMapTest, FastEqualsExactOnALabWindow)
     HWND lab = OpenLabWindow();
     ASSERT_NE(lab, nullptr);
     // Smaller than it opens, so that the exact map of a window of this thread stays short.
-    SetWindowPos(lab, nullptr, 0, 0, 260, 190, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(lab, nullptr, 0, 0, 220, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Flush();
     HitMapModel exact = MapOf(lab, false, true);
     HitMapModel fast = MapOf(lab, true, true);
@@ -310,4 +336,150 @@ TEST(FastMapLegend, FirstLineSaysHowManyPointsWereAsked)
     model.probed = 1329216;
     model.inferred = 1329216 - 61204;
     EXPECT_EQ(FastMapLine(model), "asked 61,204 of 1,329,216 points (4.6%); the rest agree with every neighbour asked");
+}
+
+namespace {
+
+class FastMapWindowTest : public TargetTest {
+protected:
+    void TearDown() override
+    {
+        for (HWND map : ThreadWindowsOfClass(kMapClass))
+            DestroyWindow(map);
+        TargetTest::TearDown();
+    }
+    HitMapStatus StatusOf(HWND map)
+    {
+        HitMapStatus status = {};
+        ReadHitMapStatus(map, &status);
+        return status;
+    }
+    // The press on the report over the locked target opens its map.
+    HWND OpenByPress(HWND target)
+    {
+        TargetWindow = target;
+        SendMessageA(Item(ID_LOCK), BM_SETCHECK, BST_CHECKED, 0);
+        MapLockedWindow(main_);
+        std::vector<HWND> maps = ThreadWindowsOfClass(kMapClass);
+        return maps.size() == 1 ? maps[0] : nullptr;
+    }
+    std::string Caption(HWND map) { return WindowText(map); }
+    // Every check line, joined.
+    std::string Checks(HWND map)
+    {
+        std::string all;
+        for (const std::string& line : HitMapCheckLines(map))
+            all += line + "\n";
+        return all;
+    }
+};
+
+const std::vector<HitArea> kWindowFrame = {
+    {{0, 0, 200, 4}, HTTOP},        {{0, 0, 4, 140}, HTLEFT},          {{196, 0, 200, 140}, HTRIGHT},
+    {{0, 136, 200, 140}, HTBOTTOM}, {{150, 4, 196, 28}, HTCLOSE},      {{4, 4, 196, 28}, HTCAPTION},
+    {{0, 0, 200, 140}, HTCLIENT},
+};
+
+int FrameCode(const std::vector<HitArea>& areas, int x, int y)
+{
+    for (const HitArea& a : areas)
+        if (PointInRect(a.rect, x, y))
+            return a.code;
+    return HTCLIENT;
+}
+
+}  // namespace
+
+// The press opens the fast map first: "map 100%" once it is complete, with fewer points asked
+// than mapped; then the inferred points are asked in the background, the caption saying how
+// far ("map 100%, checking N%"), until every one is asked: none differed here, the legend says
+// so, and the map equals the window's answers at every point.
+TEST_F(FastMapWindowTest, FastMapFirstThenTheInferredPointsChecked)
+{
+    HWND target = Made(CreatePopup(300, 300, 200, 140, kWindowFrame));
+    const int asked = ScriptedMessageCount(target, WM_NCHITTEST);
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return StatusOf(map).end != MAP_RUNNING; }, 60000));
+    HitMapStatus status = StatusOf(map);
+    EXPECT_EQ(status.end, MAP_FINISHED);
+    EXPECT_EQ(status.probed, status.total) << "the fast map covers every point";
+    const HitMapModel* model = HitMapModelOf(map);
+    ASSERT_NE(model, nullptr);
+    EXPECT_GT(model->inferred, 0);
+    EXPECT_EQ(status.checkTotal, model->inferred);
+    bool sawChecking = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string caption = Caption(map);
+        sawChecking = sawChecking || caption.rfind("map 100%, checking ", 0) == 0;
+        return !StatusOf(map).checking;
+    }, 120000));
+    EXPECT_TRUE(sawChecking) << "the caption said how far the checking was";
+    status = StatusOf(map);
+    EXPECT_EQ(status.checked, status.checkTotal);
+    EXPECT_EQ(status.mismatched, 0);
+    EXPECT_EQ(Caption(map), "map 100%");
+    EXPECT_EQ(ScriptedMessageCount(target, WM_NCHITTEST) - asked, 200 * 140) << "every point asked once in all";
+    int wrong = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 200; ++x)
+            wrong += model->OwnAt(x, y) != FrameCode(kWindowFrame, x, y);
+    EXPECT_EQ(wrong, 0);
+    const std::string checks = Checks(map);
+    EXPECT_NE(checks.find(FastMapLine(*model)), std::string::npos) << checks;
+    char line[160];
+    wsprintfA(line, "inferred points asked since: %d of %d, 0 differed", status.checkTotal, status.checkTotal);
+    EXPECT_NE(checks.find(line), std::string::npos) << checks;
+}
+
+// An answer that changes after the fast map (a 6 x 6 square planted inside the client area,
+// clear of the lattice) is met by the checking: each of its points is counted, boxed in red
+// and painted with its new answer; the caption and the legend say how many differed.
+TEST_F(FastMapWindowTest, CheckingCountsAndShowsAnswersThatDiffer)
+{
+    HWND target = Made(CreatePopup(300, 300, 200, 140, kWindowFrame));
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return StatusOf(map).end != MAP_RUNNING; }, 60000));
+    std::vector<HitArea> changed = {{{100, 100, 106, 106}, HTHELP}};
+    changed.insert(changed.end(), kWindowFrame.begin(), kWindowFrame.end());
+    SetScriptedAreas(target, changed);
+    const HitMapModel* model = HitMapModelOf(map);
+    ASSERT_TRUE(model->inferredAt[(size_t)100 * 200 + 100]) << "the square lies among inferred points";
+    ASSERT_TRUE(PumpUntil([&] { return !StatusOf(map).checking; }, 120000));
+    HitMapStatus status = StatusOf(map);
+    EXPECT_EQ(status.mismatched, 36);
+    EXPECT_EQ(model->OwnAt(103, 103), HTHELP);
+    EXPECT_EQ(Caption(map), "map 100%, 36 differ");
+    EXPECT_NE(Checks(map).find(", 36 differed (boxed in red)    first at (100, 100)"), std::string::npos)
+        << Checks(map);
+    MapViewport v;
+    ASSERT_TRUE(HitMapViewport(map, &v));
+    RECT box = ClientRectOfPoints(v, RECT{100, 100, 101, 101});
+    Capture shot = PrintClient(map);
+    EXPECT_EQ(shot.at(box.left - 1, box.top - 1), RGB(0xE0, 0x00, 0x00));
+    EXPECT_EQ(model->PixelAt(MAP_VIEW_OWN, 103, 103), MapSlotPixel(MapCodeSlot(HTHELP)));
+}
+
+// Esc while the inferred points are checked stops the checking and keeps the fast map whole.
+TEST_F(FastMapWindowTest, EscStopsTheCheckingAndKeepsTheFastMap)
+{
+    HWND target = Made(CreatePopup(300, 300, 200, 140, kWindowFrame));
+    HWND map = OpenByPress(target);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return StatusOf(map).checked > 0; }, 60000));
+    SendMessageA(map, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !StatusOf(map).checking; }, 3000));
+    HitMapStatus status = StatusOf(map);
+    EXPECT_LT(status.checked, status.checkTotal);
+    EXPECT_EQ(status.end, MAP_FINISHED);
+    EXPECT_EQ(status.probed, status.total);
+    EXPECT_EQ(Caption(map), "map 100%");
+    EXPECT_NE(Checks(map).find(", stopped, 0 differed"), std::string::npos) << Checks(map);
+    const HitMapModel* model = HitMapModelOf(map);
+    int wrong = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 200; ++x)
+            wrong += model->OwnAt(x, y) != FrameCode(kWindowFrame, x, y);
+    EXPECT_EQ(wrong, 0);
 }

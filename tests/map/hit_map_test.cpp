@@ -241,6 +241,13 @@ protected:
         EXPECT_EQ(maps.size(), 1u);
         return maps.empty() ? nullptr : maps[0];
     }
+    // The map asking every point coarse to fine, as the command line does, for the cases on
+    // that order (the press opens the fast map first, then checks: map/window).
+    HWND OpenEveryPoint(HWND target)
+    {
+        Lock(target);
+        return OpenHitMap(main_, target, MAP_ASKERS, MAP_ASK_EVERY_POINT);
+    }
     // A whole map of a window on this thread is 10800 questions asked one at a time: seconds
     // on a quiet machine, tens of them on a busy one. The bound only catches a map that
     // never ends.
@@ -515,7 +522,7 @@ TEST_F(HitMapTest, OwnAnswersEqualTheTableAtEveryPoint)
 {
     HWND target = FramedTarget();
     int asked = ScriptedMessageCount(target, WM_NCHITTEST);
-    HWND map = OpenByPress(target);
+    HWND map = OpenEveryPoint(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitEnd(map));
     HitMapStatus status = StatusOf(map);
@@ -557,7 +564,7 @@ TEST_F(HitMapTest, OwnAnswersEqualTheTableAtEveryPoint)
 TEST_F(HitMapTest, LegendClicksCycleDefaultDifferAndPressViews)
 {
     HWND target = FramedTarget();
-    HWND map = OpenByPress(target);
+    HWND map = OpenEveryPoint(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitEnd(map));
     const MapView order[] = {MAP_VIEW_DEFAULT, MAP_VIEW_DIFFER, MAP_VIEW_PRESS, MAP_VIEW_OWN};
@@ -585,7 +592,7 @@ TEST_F(HitMapTest, EscStopsAndKeepsWhatWasAsked)
 {
     HWND target = FramedTarget();
     int asked = ScriptedMessageCount(target, WM_NCHITTEST);
-    HWND map = OpenByPress(target);
+    HWND map = OpenEveryPoint(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return StatusOf(map).finishedStep != 0; }, 10000));
     SendMessageA(map, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -686,7 +693,7 @@ TEST_F(HitMapTest, TargetDyingEndsTheMapWhereItStood)
             dyingAt = (int)order.size();
         return true;
     });
-    HWND map = OpenByPress(target);
+    HWND map = OpenEveryPoint(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitEnd(map, 10000));
     EXPECT_FALSE(IsWindow(target));
@@ -762,7 +769,7 @@ ClipboardMap ReadClipboardMap()
 TEST_F(HitMapTest, CopyPutsBitmapAndLegendOnTheClipboard)
 {
     HWND target = FramedTarget();
-    HWND map = OpenByPress(target);
+    HWND map = OpenEveryPoint(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitEnd(map));
     ClickLegend(map);  // the default view, so that the copy follows the view shown
@@ -979,7 +986,7 @@ TEST_F(HitMapTest, PressViewNamesTheChildOverTheTitleBar)
     Flush();
     const int childAsked = ScriptedMessageCount(child, WM_NCHITTEST);
 
-    HWND map = OpenByPress(target);
+    HWND map = OpenEveryPoint(target);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitEnd(map));
     EXPECT_EQ(StatusOf(map).end, MAP_FINISHED);

@@ -5,6 +5,7 @@
 #include "map/ask/press_routing.h"
 #include "win/geometry.h"
 #include "map/ask/fast_map.h"
+#include "win/gdi.h"
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -302,8 +303,40 @@ MapEnd AskBatch(ProbeChannel& channel, HWND target, const RECT& rect, std::vecto
     return end;
 }
 
+// The points where the window's own region (SetWindowRgn) begins or ends inside its
+// rectangle, as one-point rectangles: outside the region the window takes no point, so its
+// edge is where answers change, however small the shape it cuts.
+void AddRegionEdges(HWND target, const RECT& rect, std::vector<RECT>* always)
+{
+    ScopedRgn region(CreateRectRgn(0, 0, 0, 0));
+    const int kind = region ? GetWindowRgn(target, region) : ERROR;
+    if (kind == ERROR || kind == NULLREGION)
+        return;
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<unsigned char> bytes(size);
+    if (!size || !GetRegionData(region, size, (RGNDATA*)bytes.data()))
+        return;
+    const RGNDATA* data = (const RGNDATA*)bytes.data();
+    const RECT* parts = (const RECT*)data->Buffer;
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    std::vector<unsigned char> inside((size_t)w * h, 0);
+    for (DWORD k = 0; k < data->rdh.nCount; ++k)
+        for (LONG y = parts[k].top < 0 ? 0 : parts[k].top; y < parts[k].bottom && y < h; ++y)
+            for (LONG x = parts[k].left < 0 ? 0 : parts[k].left; x < parts[k].right && x < w; ++x)
+                inside[(size_t)y * w + x] = 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char here = inside[(size_t)y * w + x];
+            const bool edge = (x + 1 < w && inside[(size_t)y * w + x + 1] != here) ||
+                              (y + 1 < h && inside[(size_t)(y + 1) * w + x] != here);
+            if (edge)
+                always->push_back(RECT{x, y, x + 2, y + 2});
+        }
+}
+
 // The rectangles a fast map asks whole beside its bands (window coordinates): the system's
-// caption buttons, and where presses are routed the edges of every window above the mapped one.
+// caption buttons, the edges of the window's own region, and where presses are routed the
+// edges of every window above the mapped one.
 std::vector<RECT> AlwaysAskedRects(ProbeChannel& channel, HWND target, const RECT& rect)
 {
     std::vector<RECT> always;
@@ -319,6 +352,7 @@ std::vector<RECT> AlwaysAskedRects(ProbeChannel& channel, HWND target, const REC
     for (int b = 0; b < CAPTION_BUTTON_COUNT; ++b)
         if (buttons.present[b])
             always.push_back(buttons.rect[b]);
+    AddRegionEdges(target, rect, &always);
     if (channel.routePresses) {
         const PressTree tree = ReadPressTree(target);
         for (size_t i = 1; i < tree.windows.size(); ++i) {
