@@ -1,6 +1,6 @@
 // The hit-test map from outside: locked on a window of this driver, a middle press on the
-// report opens a map beside it, filled to "map 100%", whose pixels on the screen are the
-// colours of the window's own answers point by point. And the store combo's text field,
+// report opens a map beside it, the fast map first, then every point it inferred checked,
+// whose pixels on the screen are the colours of the window's own answers point by point. And the store combo's text field,
 // which now answers right and middle presses as the combo does.
 #include "e2e/inspector_process.h"
 #include "map/ask/hit_map.h"
@@ -59,7 +59,10 @@ TEST(E2eHitMap, MapOfADriverWindowEqualsItsAnswers)
     MiddleClickAt(inspector.CentreOf(1994));
     HWND map = WaitMapWindow(inspector);
     ASSERT_NE(map, nullptr);
-    EXPECT_TRUE(Await([&] { return Caption(map) == "map 100%"; }, 30000)) << Caption(map);
+    // The press opens the fast map, then asks the points it inferred: the 10 x 10 square of code
+    // 77 lies clear of its lattice, so the fast map gave it the client's answer and the checking
+    // finds each of its 100 points, counts them and paints their answers.
+    EXPECT_TRUE(Await([&] { return Caption(map) == "map 100%, 100 differ"; }, 30000)) << Caption(map);
     EXPECT_TRUE(SameWindow(GetWindow(map, GW_OWNER), inspector.main()));
 
     RECT r;

@@ -433,8 +433,9 @@ TEST_F(FastMapWindowTest, FastMapFirstThenTheInferredPointsChecked)
 }
 
 // An answer that changes after the fast map (a 6 x 6 square planted inside the client area,
-// clear of the lattice) is met by the checking: each of its points is counted, boxed in red
-// and painted with its new answer; the caption and the legend say how many differed.
+// clear of the lattice) is met by the checking: each of its points is counted and painted with
+// its new answer, framed in red once zoomed to 4x; the caption and the legend say how many
+// differed.
 TEST_F(FastMapWindowTest, CheckingCountsAndShowsAnswersThatDiffer)
 {
     HWND target = Made(CreatePopup(300, 300, 200, 140, kWindowFrame));
@@ -451,14 +452,24 @@ TEST_F(FastMapWindowTest, CheckingCountsAndShowsAnswersThatDiffer)
     EXPECT_EQ(status.mismatched, 36);
     EXPECT_EQ(model->OwnAt(103, 103), HTHELP);
     EXPECT_EQ(Caption(map), "map 100%, 36 differ");
-    EXPECT_NE(Checks(map).find(", 36 differed (boxed in red)    first at (100, 100)"), std::string::npos)
+    EXPECT_NE(Checks(map).find(", 36 differed (framed in red from 4x)    first at (100, 100)"), std::string::npos)
         << Checks(map);
     MapViewport v;
     ASSERT_TRUE(HitMapViewport(map, &v));
     RECT box = ClientRectOfPoints(v, RECT{100, 100, 101, 101});
     Capture shot = PrintClient(map);
-    EXPECT_EQ(shot.at(box.left - 1, box.top - 1), RGB(0xE0, 0x00, 0x00));
-    EXPECT_EQ(model->PixelAt(MAP_VIEW_OWN, 103, 103), MapSlotPixel(MapCodeSlot(HTHELP)));
+    EXPECT_EQ(shot.at(box.left, box.top), kMapSlots[MapCodeSlot(HTHELP)].colour) << "no frame at 1x";
+    // Two notches of the wheel over the point: 4x, the point kept under the wheel.
+    POINT at = {box.left, box.top};
+    ClientToScreen(map, &at);
+    SendMessageA(map, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(HitMapViewport(map, &v));
+    ASSERT_EQ(v.zoom, 4);
+    box = ClientRectOfPoints(v, RECT{103, 103, 104, 104});
+    UpdateWindow(map);
+    shot = PrintClient(map);
+    EXPECT_EQ(shot.at(box.left, box.top), RGB(0xE0, 0x00, 0x00)) << "framed";
+    EXPECT_EQ(shot.at(box.left + 1, box.top + 1), kMapSlots[MapCodeSlot(HTHELP)].colour) << "its new answer";
 }
 
 // Esc while the inferred points are checked stops the checking and keeps the fast map whole.

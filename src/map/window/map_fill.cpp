@@ -83,16 +83,17 @@ int CheckPercent(const MapState& s)
     return (int)((long long)s.model.checked * 100 / s.checkTotal);
 }
 
+// A frame inside each point's square, from 4x up: at 1x and 2x it would hide the neighbours'
+// colours (the picture already holds the answer asked; the caption and the legend count them).
 void PaintMismatches(HDC dc, const MapState& s, const RECT& shown)
 {
-    if (s.model.mismatches.empty())
+    if (s.model.mismatches.empty() || s.viewport.zoom < 4)
         return;
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
     ScopedBrush red(CreateSolidBrush(RGB(0xE0, 0x00, 0x00)));
     for (const POINT& p : s.model.mismatches) {
-        RECT box = ClientRectOfPoints(s.viewport, RECT{p.x, p.y, p.x + 1, p.y + 1});
-        InflateRect(&box, 1, 1);
+        const RECT box = ClientRectOfPoints(s.viewport, RECT{p.x, p.y, p.x + 1, p.y + 1});
         FrameRect(dc, &box, red);
     }
     RestoreDC(dc, saved);
@@ -108,7 +109,7 @@ std::vector<std::string> FastMapLines(const MapState& s)
         return lines;
     char text[200];
     const int differed = (int)s.model.mismatches.size();
-    wsprintfA(text, "inferred points asked since: %d of %d%s, %d differed (boxed in red)", s.model.checked,
+    wsprintfA(text, "inferred points asked since: %d of %d%s, %d differed (framed in red from 4x)", s.model.checked,
               s.checkTotal, s.checkEnd == MAP_RUNNING ? " so far" : s.checkEnd == MAP_STOPPED ? ", stopped" : "",
               differed);
     lines.push_back(text);

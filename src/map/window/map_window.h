@@ -36,7 +36,7 @@ void MapLockedWindow(HWND main);
 
 // How the map window asks: every point, coarse to fine; or the fast map first (the points where
 // answers can change, the rest inferred), then every inferred point in the background, each
-// answer that differs from the inferred one counted, shown boxed in red and corrected.
+// answer that differs from the inferred one counted, corrected and framed in red from 4x up.
 enum MapAsking { MAP_ASK_EVERY_POINT, MAP_ASK_FAST_THEN_CHECK };
 
 // Opens the map of target, owned by owner, asking with `askers` questions in flight (one for

@@ -154,7 +154,7 @@ LRESULT MapWindow_OnEraseBackground();
 // ---- the answers coming in (map_fill) ----
 // "checking 37%" while the inferred points are asked, -1 otherwise.
 int CheckPercent(const MapState& s);
-// Red frames round the points whose answers differed from what was inferred.
+// Red frames inside the points whose answers differed from what was inferred, from 4x up.
 void PaintMismatches(HDC dc, const MapState& s, const RECT& shown);
 // The legend's lines on a fast map: how it was made, and what the checking found.
 std::vector<std::string> FastMapLines(const MapState& s);
