@@ -396,6 +396,8 @@ int FrameCode(const std::vector<HitArea>& areas, int x, int y)
 // so, and the map equals the window's answers at every point.
 TEST_F(FastMapWindowTest, FastMapFirstThenTheInferredPointsChecked)
 {
+    // The cursor away from it, so that the window manager asks it nothing meanwhile.
+    ASSERT_TRUE(PlaceCursor(2, 1000));
     HWND target = Made(CreatePopup(300, 300, 200, 140, kWindowFrame));
     const int asked = ScriptedMessageCount(target, WM_NCHITTEST);
     HWND map = OpenByPress(target);
