@@ -146,8 +146,9 @@ struct AskerPool {
 
     // The next point to ask, or -1 once there is none (pool locked by hold): the order first,
     // then the points to ask again; waits while others are asking and may add to them.
-    int Take(std::unique_lock<std::mutex>& hold)
+    int Take(std::unique_lock<std::mutex>& hold, bool* retried)
     {
+        *retried = false;
         for (;;) {
             if (channel.stop)
                 EndWith(MAP_STOPPED);
@@ -158,6 +159,7 @@ struct AskerPool {
             if (!again.empty()) {
                 int i = again.front();
                 again.pop_front();
+                *retried = true;
                 return i;
             }
             if (busy == 0)
@@ -185,7 +187,7 @@ struct AskerPool {
 
     static const DWORD kStallMs = MAP_STALL_MS;
     static const DWORD kHungMs = MAP_HUNG_MS;
-    static const int kRetries = 2;
+    static const int kRetries = 3;
 };
 
 // A question's time-out counts its wait behind the others in the window's queue: one that
@@ -194,10 +196,15 @@ struct AskerPool {
 // The questions given up before it may still be in the window's queue (a question that times
 // out stays there, and the window answers it to nobody), so the one asked again waits a
 // time-out for each question in flight.
-MapProbe AskOwnAnswers(AskerPool* pool, int i)
+MapProbe AskOwnAnswers(AskerPool* pool, int i, bool again)
 {
     const MapPoint& at = pool->order[i];
     MapProbe p;
+    // A point asked again is asked alone at once, with the longer wait.
+    if (again) {
+        std::unique_lock<std::shared_mutex> alone(pool->asking);
+        return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs);
+    }
     {
         std::shared_lock<std::shared_mutex> together(pool->asking);
         p = AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step);
@@ -221,9 +228,9 @@ void RoutePressOf(PressRouter& router, POINT origin, MapProbe& p)
 }
 
 // The mapped window's answers, then where a press at the point goes.
-MapProbe AskPoint(AskerPool* pool, int i)
+MapProbe AskPoint(AskerPool* pool, int i, bool again)
 {
-    MapProbe p = AskOwnAnswers(pool, i);
+    MapProbe p = AskOwnAnswers(pool, i, again);
     p.pressPending = true;
     if (pool->channel.routePresses)
         RoutePressOf(*pool->channel.router, pool->origin, p);
@@ -234,16 +241,17 @@ void AskInTurn(AskerPool* pool)
 {
     for (;;) {
         int i;
+        bool again = false;
         {
             std::unique_lock<std::mutex> hold(pool->lock);
-            i = pool->Take(hold);
+            i = pool->Take(hold, &again);
             if (i < 0) {
                 pool->wake.notify_all();
                 return;
             }
             ++pool->busy;
         }
-        MapProbe p = AskPoint(pool, i);
+        MapProbe p = AskPoint(pool, i, again);
         std::lock_guard<std::mutex> hold(pool->lock);
         --pool->busy;
         pool->Record(i, p);
