@@ -301,6 +301,8 @@ TEST_F(FastMapTest, FastEqualsExactOnTheSystemsFramesOfThisProcess)
 // are equal in every view.
 TEST_F(FastMapTest, FastEqualsExactOnALabWindow)
 {
+    // A lab window's boxes answer where the cursor is: kept off them while it is mapped.
+    ASSERT_TRUE(PlaceCursor(2, 1000));
     HWND lab = OpenLabWindow();
     ASSERT_NE(lab, nullptr);
     // Smaller than it opens, so that the exact map of a window of this thread stays short.
