@@ -451,6 +451,12 @@ MapRun RunMapCommand(const MapCommand& command)
         ProbeChannel asking;
         findings.states = RunStatesCheck(target, &model, asking);
         findings.statesChecked = true;
+        // A window that went away is a finding of its own, and no map of it is written as if
+        // all went well.
+        if (findings.states.gone) {
+            run.error = "window " + name + " " + StatesFailure(findings.states);
+            return run;
+        }
         checks = MapFindingLines(findings);
     }
     std::string grid = MapGridText(model, view);

@@ -49,6 +49,8 @@ LRESULT MapWindow_OnTimer(HWND map, WPARAM id)
         return MapWindow_OnProbes(map);
     if (s && id == LEGEND_TIMER && s->legendStale)
         RefreshLegend(map, *s);
+    if (s && id == STATES_TIMER)
+        UpdateCaption(map, *s);
     return 0;
 }
 
@@ -58,6 +60,7 @@ LRESULT MapWindow_OnDestroy(HWND map)
 {
     KillTimer(map, LEGEND_TIMER);
     KillTimer(map, PROBES_TIMER);
+    EndStatesKeys(map);
     StopHitMap(map);
     return 0;
 }
@@ -168,6 +171,8 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
         return MapWindow_OnRightRelease(map, lp);
     case WM_KEYDOWN:
         return MapWindow_OnKeyDown(map, wp, lp);
+    case WM_HOTKEY:
+        return MapWindow_OnHotKey(map, wp);
     case WM_DESTROY:
         return MapWindow_OnDestroy(map);
     case WM_NCDESTROY:
