@@ -299,6 +299,7 @@ StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChanne
 {
     StatesFindings f;
     asking.routePresses = false;
+    asking.askDefault = false;
     asking.listener = nullptr;
     PlacementHolder holder(target);
     Check c = {target, holder, asking, askers > 0 ? askers : 1, progress, &f};

@@ -101,6 +101,7 @@ bool CheckHitMapStates(HWND map)
         return false;
     }
     auto job = std::make_shared<StatesJob>();
+    job->asking.relay = s->relay;
     // A complete map of the window where it stands spares the check its first map.
     if (s->end == MAP_FINISHED) {
         job->stood = s->model;

@@ -173,6 +173,8 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
         return MapWindow_OnKeyDown(map, wp, lp);
     case WM_HOTKEY:
         return MapWindow_OnHotKey(map, wp);
+    case MAP_ASK_BATCH_MESSAGE:
+        return AnswerAskBatch(lp);
     case WM_DESTROY:
         return MapWindow_OnDestroy(map);
     case WM_NCDESTROY:
@@ -214,12 +216,16 @@ HWND OpenHitMap(HWND owner, HWND target, int askers)
     StartAskingTimers(map, *s);
     ShowWindow(map, SW_SHOW);
     UpdateWindow(map);
-    // A window of this thread answers between this thread's own messages: several questions
-    // in flight would keep it answering without a pause, and its timers (the map's painting,
-    // the inspector's refresh) would wait for the whole map. Its answers make no trip to
-    // another process either, which is what the questions in flight overlap.
-    if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId())
+    // A window of this thread answers between this thread's own messages: questions sent one
+    // by one from the worker would keep it answering without a pause (sent messages come
+    // before its timers, input and paint) and cost a trip between threads each. The map
+    // window answers them here in batches instead, a few milliseconds each, and the worker
+    // leaves this thread as long free after each.
+    if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId()) {
         askers = 1;
+        s->relay = map;
+        s->channel->relay = map;
+    }
     s->askers = askers;
     StartMapProber(s->channel, target, r, askers);
     return map;

@@ -89,6 +89,7 @@ struct MapState {
     int wheelRest = 0;  // wheel turns short of a notch, kept for the next message
     std::wstring caption;  // as last set
     int askers = MAP_ASKERS;
+    HWND relay = nullptr;  // this window, for a mapped window of its own thread (map_askers)
     // The press view costs nothing until it is first shown: then passes over the points asked
     // without it route their presses (one pass, and another for points asked meanwhile), and
     // the asking still running routes its own from then on.
