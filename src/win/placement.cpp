@@ -158,7 +158,15 @@ bool PlacementHolder::Maximize(DWORD waitMs)
     ShowWindowAsync(wnd_, SW_MAXIMIZE);
     RECT last = normal;
     const DWORD start = GetTickCount();
+    bool askedBack = false;
     bool there = WaitForPlacement([&] {
+        // The activation is asked back as soon as the window has taken it, not once it has
+        // settled: the user's keys go to the active window meanwhile.
+        HWND active = before_.active;
+        if (!askedBack && active && active != wnd_ && GetForegroundWindow() == wnd_ && IsWindow(active)) {
+            SetForegroundWindow(active);
+            askedBack = true;
+        }
         RECT r;
         GetWindowRect(wnd_, &r);
         bool settled = IsZoomed(wnd_) && !SameRect(r, normal) && SameRect(r, last);

@@ -35,17 +35,6 @@ HWND WaitMapWindow(const InspectorProcess& inspector)
     return map;
 }
 
-// The visible top-level windows from the top of the z-order down: the desktop as the user
-// sees it stacked.
-std::vector<HWND> VisibleZOrder()
-{
-    std::vector<HWND> order;
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (IsWindowVisible(w))
-            order.push_back(w);
-    return order;
-}
-
 struct Desktop {
     RECT rect;
     bool zoomed;
@@ -168,3 +157,44 @@ TEST(E2eStates, LabWindowCheckedWhileTheInspectorRefreshes)
         << "before: " << Describe(before) << "\nafter:  " << Describe(DesktopOf(lab));
 }
 
+// Another process's frame, checked from its map by S; once the check has maximized it, Esc on
+// the keyboard. The key is the inspector's wherever the window manager put the focus: the
+// frame gets no key at all (it counts them), the check stops and the frame is back within
+// about a second, and the z-order and the active window are as before.
+TEST(E2eStates, EscDuringTheMaximizedStepStopsTheCheckAndNeverReachesTheFrame)
+{
+    ForeignTarget frame("--rect 700 560 240 120 --count-keys", "states-keys");
+    HWND target = frame.window();
+    ASSERT_NE(target, nullptr);
+    const UINT keyCount = RegisterWindowMessageA("HtTargetKeyCount");
+    auto keys = [&] {
+        DWORD_PTR n = 0;
+        SendMessageTimeoutA(target, keyCount, 0, 0, SMTO_ABORTIFHUNG, 1000, &n);
+        return (long)n;
+    };
+    InspectorProcess inspector;
+    ASSERT_TRUE(inspector.started());
+    ASSERT_TRUE(inspector.LockOn(target));
+    MiddleClickAt(inspector.CentreOf(1994));
+    HWND map = WaitMapWindow(inspector);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(Await([&] { return StartsWith(Caption(map), "map 100%"); }, 60000)) << Caption(map);
+    SetForegroundWindow(map);
+    ASSERT_TRUE(Await([&] { return GetForegroundWindow() == map; }, 2000));
+    const Desktop before = DesktopOf(target);
+    const long keysBefore = keys();
+
+    TapKey('S');
+    // The maximized step: the frame maximized, the check asking its top band.
+    ASSERT_TRUE(Await([&] { return IsZoomed(target) && StartsWith(Caption(map), "states: maximized "); }, 20000))
+        << Caption(map);
+    const DWORD pressed = GetTickCount();
+    TapKey(VK_ESCAPE);
+    const bool back = Await([&] { return SameDesktop(DesktopOf(target), before); }, 3000);
+    const DWORD took = GetTickCount() - pressed;
+    printf("[states] frame back %lu ms after Esc\n", (unsigned long)took);
+    EXPECT_TRUE(back) << "before: " << Describe(before) << "\nafter:  " << Describe(DesktopOf(target));
+    EXPECT_LT(took, 1500u);
+    EXPECT_TRUE(Await([&] { return StartsWith(Caption(map), "map "); }, 3000)) << Caption(map);
+    EXPECT_EQ(keys(), keysBefore) << "keys the frame got";
+}
