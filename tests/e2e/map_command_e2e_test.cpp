@@ -909,8 +909,9 @@ TEST(E2eMapCommand, StatesOfFramesThatKeepTheirPlace)
     }
 }
 
-// A tool window (whose normal rectangle the window manager keeps in screen coordinates) and a
-// window standing at negative coordinates are back exactly where they stood.
+// A tool window (whose normal rectangle the window manager keeps in screen coordinates), a
+// window standing at negative coordinates and a popup without a caption (full screen once
+// maximized) are back exactly where they stood.
 TEST(E2eMapCommand, StatesOfAToolWindowAndAWindowAtNegativeCoordinates)
 {
     const struct {
@@ -919,18 +920,28 @@ TEST(E2eMapCommand, StatesOfAToolWindowAndAWindowAtNegativeCoordinates)
     } cases[] = {
         {"tool window", "--rect 500 360 160 40 --custom-frame --titlebar 6 --caption 8 --exstyle 80"},
         {"at negative coordinates", "--rect -60 -10 160 40 --custom-frame --titlebar 6 --caption 8"},
+        // Full screen when maximized: under Wine 10 without XInput2 its thread loops until it
+        // is no longer the active window (WineDifference::kFullScreenClipLoop).
+        {"without a caption", "--rect 500 360 160 40 --style 900D0000 --titlebar 6 --caption 8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ForeignTarget target(c.args, "states-where");
         HWND win = target.window();
         ASSERT_NE(win, nullptr);
+        // A window of this driver is the active one, as the terminal the command is typed in:
+        // maximizing the frame activates it, and the check hands the activation back.
+        HWND terminal = ScriptedAt(900, 700, 120, 80, {}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        SetForegroundWindow(terminal);
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == terminal; }, 3000));
         const std::vector<HWND> order = VisibleZOrder();
         std::string dir = MakeTempDir("hitscope-states");
         StatesRun s = RunStatesOn(win, dir, "states-where");
         ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
-        EXPECT_TRUE(SamePlacement(s.after, s.before));
+        EXPECT_TRUE(SamePlacement(s.after, s.before)) << PlacementText(s.before) << " -> " << PlacementText(s.after);
+        EXPECT_EQ(GetForegroundWindow(), terminal);
         EXPECT_EQ(VisibleZOrder(), order);
+        DestroyWindow(terminal);
         EXPECT_EQ(s.doc["states"]["restored"], true);
         RemoveTempDir(dir);
     }
