@@ -80,13 +80,10 @@ PlacementHolder::PlacementHolder(HWND w) : wnd_(w)
 
 PlacementHolder::~PlacementHolder()
 {
-    if (changed_ && !restored_) {
-        IssueRestore();
-        IssueShowState();
-        IssueZOrder();
-        if (before_.active && IsWindow(before_.active))
-            SetForegroundWindow(before_.active);
-    }
+    // The same way back as Restore, with its bound: the activation can only be given back once
+    // the window has taken its show state (a window restored from maximized may take it).
+    if (changed_ && !restored_)
+        Restore();
 }
 
 RECT PlacementHolder::Now() const
@@ -277,6 +274,12 @@ bool PlacementHolder::Restore(DWORD waitMs)
     if (before_.show == PLACEMENT_MAXIMIZED)
         IssueZOrder();
     bool active = GiveActivationBack(left());
-    bool ordered = WaitForPlacement([&] { return AtRecordedZOrder(); }, left());
+    // Asked once more after the activation went back: what the window manager does on the
+    // way out of the maximized state (and on the activation) may come after the first ask.
+    bool ordered = WaitForPlacement([&] { return AtRecordedZOrder(); }, left() / 2);
+    if (!ordered) {
+        IssueZOrder();
+        ordered = WaitForPlacement([&] { return AtRecordedZOrder(); }, left());
+    }
     return shown && active && ordered;
 }

@@ -2,9 +2,9 @@
 // the window stands, in which show state, where it stands in the z-order and which window is
 // the active one; moves, restores to normal and maximizes it only by queued requests
 // (SetWindowPos with SWP_ASYNCWINDOWPOS, ShowWindowAsync), each followed by a bounded wait for
-// the window to get there; and gives all of it back on every path: the destructor queues the
-// way back where nobody asked for it, so that a window that hangs now returns to its place by
-// itself when it wakes. The window manager activates and raises a window it maximizes: the
+// the window to get there; and gives all of it back on every path: the destructor gives it back
+// where nobody asked for it, as Restore does; the way back is queued, so that a window that
+// hangs now returns to its place by itself when it wakes. The window manager activates and raises a window it maximizes: the
 // holder hands the activation back to the window that had it right after each change of show
 // state, so that the user's keys keep going where they went.
 //
