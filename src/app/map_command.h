@@ -18,8 +18,9 @@
 // line naming what is wrong. Files are written whole or not at all. No window is opened.
 // /states runs the states check after the map (the grid and /expect stay the map of the window
 // as it stood): the legend and the JSON carry its results, /out's picture gets a sibling with
-// the maximized band; its findings leave the exit code as the map's. /? prints the usage, one
-// line per switch, and exits 0.
+// the maximized band; its findings leave the exit code as the map's, except a window that goes
+// away during the check (exit 2, one line, no file). /? prints the usage, one line per switch,
+// and exits 0.
 #pragma once
 #include <windows.h>
 #include <string>
