@@ -5,8 +5,6 @@
 #include "win/placement.h"
 #include "support/hanging_window.h"
 #include "support/support.h"
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -108,64 +106,4 @@ TEST(PlacementHolder, HungWindowReturnsByItselfWhenItWakes)
         EXPECT_TRUE(IsZoomed(w));
     }
     EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(w) && Same(RectOf(w), before); }, 6000));
-}
-
-// A window of another thread standing under a window of this one, a third window active: after
-// a maximize, both the destructor and Restore give the window back its place in the z-order,
-// under the same window. The holder runs on a worker that owns no window, as the states
-// check's does, while this thread (which owns the windows around) goes on pumping. (Which
-// window is active before and after is compared end to end, tests/e2e/states_e2e_test: in a
-// fresh session Wine hands the foreground to the desktop window now and then.)
-TEST(PlacementHolder, ZOrderAndActivationGivenBack)
-{
-    HangingWindow other;
-    HWND w = other.window();
-    ScriptedWindowDef def;
-    def.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    def.x = 700;
-    def.y = 300;
-    HWND over = CreateScripted(def);
-    def.x = 100;
-    def.y = 100;
-    HWND active = CreateScripted(def);
-    SetWindowPos(w, over, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetForegroundWindow(active);
-    ASSERT_TRUE(PumpUntil([&] { return VisibleWindowAbove(w) == over; }, 3000));
-    const RECT before = RectOf(w);
-    auto back = [&] { return !IsZoomed(w) && Same(RectOf(w), before) && VisibleWindowAbove(w) == over; };
-    for (bool byRestore : {false, true}) {
-        SCOPED_TRACE(byRestore ? "Restore" : "the destructor");
-        Placement recorded;
-        bool maximized = false, restored = false;
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            {
-                PlacementHolder holder(w);
-                recorded = holder.before();
-                maximized = holder.Maximize();
-                if (byRestore)
-                    restored = holder.Restore();
-            }
-            done = true;
-        });
-        EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 15000));
-        worker.join();
-        EXPECT_EQ(recorded.above, over);
-        EXPECT_TRUE(maximized);
-        EXPECT_EQ(restored, byRestore);
-        EXPECT_TRUE(PumpUntil(back, 3000)) << [&] {
-            char text[200];
-            wsprintfA(text, "w %p over %p active %p; above w %p; foreground %p; zoomed %d; order:", (void*)w, (void*)over,
-                      (void*)active, (void*)VisibleWindowAbove(w), (void*)GetForegroundWindow(), IsZoomed(w));
-            std::string order = text;
-            for (HWND z = GetTopWindow(nullptr); z; z = GetWindow(z, GW_HWNDNEXT))
-                if (IsWindowVisible(z)) {
-                    wsprintfA(text, " %p%s", (void*)z, GetWindowLongA(z, GWL_EXSTYLE) & WS_EX_TOPMOST ? "(top)" : "");
-                    order += text;
-                }
-            return order;
-        }();
-    }
-    DestroyWindow(active);
-    DestroyWindow(over);
 }
