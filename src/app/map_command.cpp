@@ -453,8 +453,14 @@ MapRun RunMapCommand(const MapCommand& command)
     std::vector<std::string> checks = MapFindingLines(findings);
     if (command.states) {
         ProbeChannel asking;
-        findings.states = RunStatesCheck(target, &model, asking, MAP_ASKERS, command.fast);
+        findings.states = RunStatesCheck(target, &model, asking, MAP_ASKERS, nullptr, command.fast);
         findings.statesChecked = true;
+        // A window that went away is a finding of its own, and no map of it is written as if
+        // all went well.
+        if (findings.states.gone) {
+            run.error = "window " + name + " " + StatesFailure(findings.states);
+            return run;
+        }
         checks = MapFindingLines(findings);
     }
     std::string grid = MapGridText(model, view);

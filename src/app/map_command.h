@@ -19,8 +19,9 @@
 // line naming what is wrong. Files are written whole or not at all. No window is opened.
 // /states runs the states check after the map (the grid and /expect stay the map of the window
 // as it stood): the legend and the JSON carry its results, /out's picture gets a sibling with
-// the maximized band; its findings leave the exit code as the map's. /? prints the usage, one
-// line per switch, and exits 0. /fast makes the map (and each map of /states) the fast map
+// the maximized band; its findings leave the exit code as the map's, except a window that goes
+// away during the check (exit 2, one line, no file). /? prints the usage, one line per switch,
+// and exits 0. /fast makes the map (and each map of /states) the fast map
 // (map/ask/fast_map): the legend opens with how many points were asked, the JSON carries
 // "asked" and "inferred"; without it every point is asked, so stored grids keep their meaning.
 #pragma once

@@ -47,8 +47,26 @@ static RECT NormalRectOf(HWND w, const WINDOWPLACEMENT& wp)
     return r;
 }
 
+static bool Topmost(HWND w)
+{
+    return (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// Hidden windows take no part in what the user sees, and a window of the other band (topmost
+// or not) is no place to go back under: SetWindowPos would move the window into that band.
+HWND VisibleWindowAbove(HWND w)
+{
+    const bool topmost = Topmost(w);
+    for (HWND above = GetWindow(w, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        if (IsWindowVisible(above) && Topmost(above) == topmost)
+            return above;
+    return nullptr;
+}
+
 PlacementHolder::PlacementHolder(HWND w) : wnd_(w)
 {
+    before_.above = VisibleWindowAbove(w);
+    before_.active = GetForegroundWindow();
     before_.show = ShowStateOf(w);
     if (before_.show == PLACEMENT_NORMAL) {
         GetWindowRect(w, &before_.rect);
@@ -62,10 +80,26 @@ PlacementHolder::PlacementHolder(HWND w) : wnd_(w)
 
 PlacementHolder::~PlacementHolder()
 {
-    if (changed_ && !restored_) {
-        IssueRestore();
-        IssueShowState();
-    }
+    // The same way back as Restore, with its bound: the activation can only be given back once
+    // the window has taken its show state (a window restored from maximized may take it).
+    if (changed_ && !restored_)
+        Restore();
+}
+
+RECT PlacementHolder::Now() const
+{
+    RECT r = {};
+    GetWindowRect(wnd_, &r);
+    return r;
+}
+
+bool PlacementHolder::GiveActivationBack(DWORD waitMs)
+{
+    HWND active = before_.active;
+    if (!active || !IsWindow(active) || GetForegroundWindow() == active)
+        return true;
+    SetForegroundWindow(active);
+    return WaitForPlacement([&] { return !IsWindow(active) || GetForegroundWindow() == active; }, waitMs);
 }
 
 bool PlacementHolder::ShowNormal(DWORD waitMs)
@@ -88,8 +122,8 @@ bool PlacementHolder::ShowNormal(DWORD waitMs)
         bool settled = ShowStateOf(wnd_) == PLACEMENT_NORMAL &&
                        ((normalKnown && SameRect(r, before_.rect)) || (!SameRect(r, start) && SameRect(r, last)));
         last = r;
-        return settled;
-    }, waitMs);
+        return settled || !IsWindow(wnd_);
+    }, waitMs) && Exists();
     if (there)
         before_.rect = last;
     return there;
@@ -105,10 +139,12 @@ bool PlacementHolder::MoveTo(POINT to, DWORD waitMs)
         return true;
     changed_ = true;
     SetWindowPos(wnd_, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
-    return WaitForPlacement([&] {
+    // A window that has gone is waited for no longer.
+    bool there = WaitForPlacement([&] {
         RECT r;
-        return GetWindowRect(wnd_, &r) && SameRect(r, wanted);
+        return !IsWindow(wnd_) || (GetWindowRect(wnd_, &r) && SameRect(r, wanted));
     }, waitMs);
+    return there && Exists();
 }
 
 bool PlacementHolder::Maximize(DWORD waitMs)
@@ -118,13 +154,27 @@ bool PlacementHolder::Maximize(DWORD waitMs)
     changed_ = true;
     ShowWindowAsync(wnd_, SW_MAXIMIZE);
     RECT last = normal;
-    return WaitForPlacement([&] {
+    const DWORD start = GetTickCount();
+    bool askedBack = false;
+    bool there = WaitForPlacement([&] {
+        // The activation is asked back as soon as the window has taken it, not once it has
+        // settled: the user's keys go to the active window meanwhile.
+        HWND active = before_.active;
+        if (!askedBack && active && active != wnd_ && GetForegroundWindow() == wnd_ && IsWindow(active)) {
+            SetForegroundWindow(active);
+            askedBack = true;
+        }
         RECT r;
         GetWindowRect(wnd_, &r);
         bool settled = IsZoomed(wnd_) && !SameRect(r, normal) && SameRect(r, last);
         last = r;
-        return settled;
-    }, waitMs);
+        return settled || !IsWindow(wnd_);
+    }, waitMs) && Exists();
+    // Whatever came of it, the window may have taken the activation (the maximized state
+    // comes before the move).
+    const DWORD spent = GetTickCount() - start;
+    GiveActivationBack(spent < waitMs ? waitMs - spent : 0);
+    return there;
 }
 
 // Queued in order, so that a window that takes them later takes them as one way back: out of
@@ -140,6 +190,13 @@ void PlacementHolder::IssueRestore()
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
 }
 
+// Under the window that stood above it, or at the top of its band when that one has gone.
+void PlacementHolder::IssueZOrder()
+{
+    HWND after = before_.above && IsWindow(before_.above) && IsWindowVisible(before_.above) ? before_.above : HWND_TOP;
+    SetWindowPos(wnd_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+}
+
 void PlacementHolder::IssueShowState()
 {
     if (before_.show == PLACEMENT_MAXIMIZED)
@@ -148,7 +205,19 @@ void PlacementHolder::IssueShowState()
         ShowWindowAsync(wnd_, SW_SHOWMINNOACTIVE);
 }
 
+bool PlacementHolder::AtRecordedZOrder() const
+{
+    HWND above = before_.above && IsWindow(before_.above) && IsWindowVisible(before_.above) ? before_.above : nullptr;
+    return VisibleWindowAbove(wnd_) == above;
+}
+
 bool PlacementHolder::AtRecordedPlace() const
+{
+    HWND active = before_.active && IsWindow(before_.active) ? before_.active : GetForegroundWindow();
+    return AtRecordedRect() && AtRecordedZOrder() && GetForegroundWindow() == active;
+}
+
+bool PlacementHolder::AtRecordedRect() const
 {
     if (ShowStateOf(wnd_) != before_.show)
         return false;
@@ -161,16 +230,27 @@ bool PlacementHolder::AtRecordedPlace() const
     return GetWindowRect(wnd_, &r) && SameRect(r, before_.rect);
 }
 
-// In two steps, each waited for: the normal rectangle, then the state it started in. The
-// normal rectangle of a maximized window is not read back (Wine 8 reads another process's
-// maximized window as its current rectangle), so it is seen on the way.
+// In steps, each waited for: the normal rectangle, then the state it started in, then the
+// activation and the place in the z-order. The normal rectangle of a maximized window is not
+// read back (Wine 8 reads another process's maximized window as its current rectangle), so it
+// is seen on the way.
 bool PlacementHolder::Restore(DWORD waitMs)
 {
+    const DWORD start = GetTickCount();
+    auto left = [&] {
+        DWORD spent = GetTickCount() - start;
+        return spent < waitMs ? waitMs - spent : 0;
+    };
     if (restored_ || !changed_) {
         restored_ = true;
         return WaitForPlacement([&] { return AtRecordedPlace(); }, waitMs);
     }
-    const DWORD start = GetTickCount();
+    // A window that has gone takes nothing back; the activation still goes back.
+    if (!Exists()) {
+        restored_ = true;
+        GiveActivationBack(waitMs);
+        return false;
+    }
     IssueRestore();
     bool normal = WaitForPlacement([&] {
         RECT r;
@@ -178,13 +258,28 @@ bool PlacementHolder::Restore(DWORD waitMs)
     }, waitMs);
     // Queued after the rest, so that a window that did not follow takes it in order later.
     IssueShowState();
-    if (!normal)
+    IssueZOrder();
+    if (!normal) {
+        GiveActivationBack(0);
         return false;
-    DWORD spent = GetTickCount() - start;
+    }
     // The style changes before the move: a window maximized again has left its normal rectangle.
-    return WaitForPlacement([&] {
+    bool shown = WaitForPlacement([&] {
         RECT r;
         GetWindowRect(wnd_, &r);
         return ShowStateOf(wnd_) == before_.show && (before_.show != PLACEMENT_MAXIMIZED || !SameRect(r, before_.rect));
-    }, spent < waitMs ? waitMs - spent : 0);
+    }, left());
+    // Maximized again, it took the activation: given back, and the z-order asked once more
+    // behind it (the activation raised it).
+    if (before_.show == PLACEMENT_MAXIMIZED)
+        IssueZOrder();
+    bool active = GiveActivationBack(left());
+    // Asked once more after the activation went back: what the window manager does on the
+    // way out of the maximized state (and on the activation) may come after the first ask.
+    bool ordered = WaitForPlacement([&] { return AtRecordedZOrder(); }, left() / 2);
+    if (!ordered) {
+        IssueZOrder();
+        ordered = WaitForPlacement([&] { return AtRecordedZOrder(); }, left());
+    }
+    return shown && active && ordered;
 }

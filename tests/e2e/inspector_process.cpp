@@ -578,3 +578,12 @@ Notepad::~Notepad()
 {
     EndProcess(&pi_);
 }
+
+std::vector<HWND> VisibleZOrder()
+{
+    std::vector<HWND> order;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w))
+            order.push_back(w);
+    return order;
+}

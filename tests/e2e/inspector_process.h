@@ -126,6 +126,10 @@ void MiddleClickAt(POINT p);
 // Wheel notches at the cursor, toward the user (positive count) or away (negative).
 void WheelNotches(int count);
 
+// The visible top-level windows from the top of the z-order down: the desktop as the user sees
+// it stacked (compared before and after an action on a window).
+std::vector<HWND> VisibleZOrder();
+
 // The centre of a window's rectangle, in screen coordinates.
 POINT CentreOfWindow(HWND w);
 // "%8.8lX" of a handle, as the inspector prints it.

@@ -627,6 +627,13 @@ PlacementNow PlacementOf(HWND w)
     p.zoomed = IsZoomed(w) != 0;
     return p;
 }
+std::string PlacementText(const PlacementNow& p)
+{
+    char text[128];
+    wsprintfA(text, "[%ld, %ld, %ld, %ld] normal [%ld, %ld, %ld, %ld]%s", p.rect.left, p.rect.top, p.rect.right,
+              p.rect.bottom, p.normal.left, p.normal.top, p.normal.right, p.normal.bottom, p.zoomed ? " maximized" : "");
+    return text;
+}
 bool SamePlacement(const PlacementNow& a, const PlacementNow& b)
 {
     return EqualRect(&a.rect, &b.rect) && EqualRect(&a.normal, &b.normal) && a.zoomed == b.zoomed;
@@ -812,7 +819,7 @@ TEST(E2eMapCommand, StatesOfAFrameMaximizedAtStart)
     const std::string dir = JsonDir();
     StatesRun s = RunStatesOn(win, dir, "states-maximized");
     ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
-    EXPECT_TRUE(SamePlacement(s.after, s.before));
+    EXPECT_TRUE(SamePlacement(s.after, s.before)) << PlacementText(s.before) << " -> " << PlacementText(s.after);
     EXPECT_TRUE(s.after.zoomed);
     EXPECT_EQ(s.doc["states"]["negative"]["points"], kStatesW * kStatesH);
     EXPECT_EQ(s.doc["states"]["maximized"]["rect"], nlohmann::json::array({s.rect.left, s.rect.top,
@@ -842,6 +849,104 @@ TEST(E2eMapCommand, StatesOfAFrameThatHangsWhenMaximized)
     EXPECT_TRUE(s.doc["states"]["maximized"]["corner"].is_null());
     EXPECT_TRUE(PumpUntil([&] { return SamePlacement(PlacementOf(win), s.before); }, 10000));
     RemoveTempDir(dir);
+}
+
+// A frame that closes itself once maximized (its process ends): the run says the window went
+// away and in which state, exits 2 with that one line, and writes no file.
+TEST(E2eMapCommand, StatesOfAFrameThatClosesWhenMaximized)
+{
+    ForeignTarget target(kTitleBarArgs + std::string("--die-when-maximized"), "states-dies");
+    HWND win = target.window();
+    ASSERT_NE(win, nullptr);
+    std::string dir = MakeTempDir("hitscope-states");
+    StatesRun s = RunStatesOn(win, dir, "states-dies");
+    EXPECT_EQ(s.result.exitCode, 2u);
+    EXPECT_EQ(s.result.out, "");
+    std::vector<std::string> err = Lines(s.result.err);
+    ASSERT_EQ(err.size(), 1u) << s.result.err;
+    EXPECT_EQ(err[0], "hitscope: window " + Hex(win) +
+                          " went away during the states check, while maximized (destroyed, or its process ended)");
+    EXPECT_TRUE(FilesIn(dir).empty());
+    EXPECT_FALSE(IsWindow(win));
+    RemoveTempDir(dir);
+}
+
+// Windows that do not go where they are asked: one that keeps itself whole on the screen is
+// not compared at negative coordinates (no "same answers" line, differ null) and the line says
+// where it stayed; one that will not be maximized is measured where it stands, and said so.
+// Both end where they started, the z-order and the active window as they were.
+TEST(E2eMapCommand, StatesOfFramesThatKeepTheirPlace)
+{
+    const struct {
+        const char* what;
+        const char* args;
+        std::string line;
+    } cases[] = {
+        {"stays on the screen", "--stay-put",
+         std::string(kNegativeLine) + "the window did not move there: it stays at [0, 0]"},
+        {"will not maximize", "--refuse-maximize",
+         "maximized: the window did not maximize: it stays at [500, 360, 660, 400], work area "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForeignTarget target(kTitleBarArgs + std::string(c.args), "states-keeps");
+        HWND win = target.window();
+        ASSERT_NE(win, nullptr);
+        // The frame active, as the window a user runs the command line about.
+        SetForegroundWindow(win);
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == win; }, 3000));
+        const std::vector<HWND> order = VisibleZOrder();
+        const HWND active = GetForegroundWindow();
+        std::string dir = MakeTempDir("hitscope-states");
+        StatesRun s = RunStatesOn(win, dir, "states-keeps");
+        ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
+        EXPECT_TRUE(HasLineStarting(s.legend, c.line)) << s.legend;
+        EXPECT_TRUE(SamePlacement(s.after, s.before));
+        EXPECT_EQ(VisibleZOrder(), order);
+        EXPECT_EQ(GetForegroundWindow(), active) << "target " << Hex(win) << "\n" << s.legend;
+        EXPECT_EQ(s.doc["states"]["restored"], true);
+        RemoveTempDir(dir);
+    }
+}
+
+// A tool window (whose normal rectangle the window manager keeps in screen coordinates), a
+// window standing at negative coordinates and a popup without a caption (full screen once
+// maximized) are back exactly where they stood.
+TEST(E2eMapCommand, StatesOfAToolWindowAndAWindowAtNegativeCoordinates)
+{
+    const struct {
+        const char* what;
+        const char* args;
+    } cases[] = {
+        {"tool window", "--rect 500 360 160 40 --custom-frame --titlebar 6 --caption 8 --exstyle 80"},
+        {"at negative coordinates", "--rect -60 -10 160 40 --custom-frame --titlebar 6 --caption 8"},
+        // Full screen when maximized: under Wine 10 without XInput2 its thread loops until it
+        // is no longer the active window (WineDifference::kFullScreenClipLoop).
+        {"without a caption", "--rect 500 360 160 40 --style 900D0000 --titlebar 6 --caption 8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForeignTarget target(c.args, "states-where");
+        HWND win = target.window();
+        ASSERT_NE(win, nullptr);
+        // A window of this driver is the active one, as the terminal the command is typed in:
+        // maximizing the frame activates it, and the check hands the activation back (which
+        // window ends active is compared by the map window's cases, tests/e2e/states_e2e_test:
+        // after a command line run in a fresh Wine 10 session the desktop window was found
+        // active now and then).
+        HWND terminal = ScriptedAt(900, 700, 120, 80, {}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        SetForegroundWindow(terminal);
+        PumpUntil([&] { return GetForegroundWindow() == terminal; }, 3000);
+        const std::vector<HWND> order = VisibleZOrder();
+        std::string dir = MakeTempDir("hitscope-states");
+        StatesRun s = RunStatesOn(win, dir, "states-where");
+        ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
+        EXPECT_TRUE(SamePlacement(s.after, s.before)) << PlacementText(s.before) << " -> " << PlacementText(s.after);
+        EXPECT_EQ(VisibleZOrder(), order);
+        DestroyWindow(terminal);
+        EXPECT_EQ(s.doc["states"]["restored"], true);
+        RemoveTempDir(dir);
+    }
 }
 
 // /? prints the usage, one line per switch, and exits 0.

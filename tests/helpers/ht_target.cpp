@@ -6,7 +6,8 @@
 //                 [--area-delay ms] [--text-delay ms] [--slow ms] [--hang-in msg [--after n]]
 //                 [--menu] [--half-max] [--custom-frame] [--child l t r b code [--child-thread]
 //                 [--child-slow ms]] [--titlebar B [--caption R] [--sound-maximized]] [--loword]
-//                 [--hang-on-max-size ms] [--max-size w h]
+//                 [--hang-on-max-size ms] [--max-size w h] [--count-keys] [--die-when-maximized]
+//                 [--stay-put] [--refuse-maximize]
 //
 // The arguments are read from the wide command line, as UTF-8. --class names the window's class
 // (default "HtTarget"). --wide makes the class and the window Unicode (RegisterClassW,
@@ -44,6 +45,12 @@
 // and answers HTNOWHERE where that point lies outside the window. --max-size makes a maximized
 // window that large (WM_GETMINMAXINFO), at the position the system gives. --hang-on-max-size
 // stops the thread that long in its first WM_SIZE that reports a maximized window.
+// --count-keys counts the key messages the window gets (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
+// WM_SYSKEYUP, WM_CHAR) and answers the registered message "HtTargetKeyCount" with the count.
+// --die-when-maximized destroys the window (and so ends the process) in its first WM_SIZE as a
+// maximized window. --stay-put keeps the window whole on its work area whenever it is moved
+// (WM_WINDOWPOSCHANGING), as a window that keeps itself on the screen; --refuse-maximize keeps
+// its place and size while it is maximized, as a window that will not be maximized.
 // --garbage-text answers WM_GETTEXT by filling the whole buffer without a terminating zero,
 // with control characters and bytes above 0x7F, and returning 5000.
 // --area-delay makes every answer from an area to another thread's question take that long (a
@@ -83,6 +90,9 @@ static int g_titlebar, g_captionRows = 32;
 static bool g_soundMaximized, g_loword;
 static DWORD g_hangOnMaxSize;
 static POINT g_maxSize;
+static bool g_countKeys, g_dieWhenMaximized, g_stayPut, g_refuseMaximize;
+static long g_keys;
+static UINT g_keyCountMsg;
 
 static RECT WorkAreaOf(HWND w)
 {
@@ -205,6 +215,10 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         for (;;)
             Sleep(1000);
     }
+    if (msg == g_keyCountMsg && g_keyCountMsg)
+        return g_keys;
+    if (g_countKeys && (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP || msg == WM_CHAR))
+        ++g_keys;
     if (msg == g_setAreaMsg && g_setAreaMsg) {
         int l = (short)LOWORD(lp), t = (short)HIWORD(lp);
         g_areas.insert(g_areas.begin(), Area{{l, t, l + 20, t + 20}, (int)wp});
@@ -228,6 +242,10 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
         }
         break;
     case WM_SIZE:
+        if (g_dieWhenMaximized && wp == SIZE_MAXIMIZED) {
+            DestroyWindow(w);
+            return 0;
+        }
         if (g_hangOnMaxSize && wp == SIZE_MAXIMIZED) {
             DWORD ms = g_hangOnMaxSize;
             g_hangOnMaxSize = 0;
@@ -282,10 +300,23 @@ static LRESULT CALLBACK TargetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
             return 5000;
         }
         break;
-    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGING: {
         if (g_showDelay)
             Sleep(g_showDelay);
+        WINDOWPOS* pos = (WINDOWPOS*)lp;
+        if (g_stayPut && !IsZoomed(w) && !(pos->flags & SWP_NOMOVE)) {
+            // Kept whole on its monitor's work area.
+            RECT work = WorkAreaOf(w), r;
+            GetWindowRect(w, &r);
+            const int width = pos->flags & SWP_NOSIZE ? r.right - r.left : pos->cx;
+            const int height = pos->flags & SWP_NOSIZE ? r.bottom - r.top : pos->cy;
+            pos->x = pos->x < work.left ? work.left : pos->x + width > work.right ? work.right - width : pos->x;
+            pos->y = pos->y < work.top ? work.top : pos->y + height > work.bottom ? work.bottom - height : pos->y;
+        }
+        if (g_refuseMaximize && IsZoomed(w))
+            pos->flags |= SWP_NOMOVE | SWP_NOSIZE;
         break;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -374,11 +405,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (!strcmp(a, "--sound-maximized")) { g_soundMaximized = true; }
         else if (!strcmp(a, "--loword")) { g_loword = true; }
         else if (!strcmp(a, "--max-size") && i + 2 < argc) { g_maxSize = POINT{num(1), num(2)}; i += 2; }
+        else if (!strcmp(a, "--count-keys")) { g_countKeys = true; }
+        else if (!strcmp(a, "--die-when-maximized")) { g_dieWhenMaximized = true; }
+        else if (!strcmp(a, "--stay-put")) { g_stayPut = true; }
+        else if (!strcmp(a, "--refuse-maximize")) { g_refuseMaximize = true; }
         else if (!strcmp(a, "--hang-on-max-size") && i + 1 < argc) { g_hangOnMaxSize = (DWORD)strtoul(args[++i].c_str(), nullptr, 0); }
     }
     g_hangMsg = RegisterWindowMessageA("HtTargetHang");
     g_setAreaMsg = RegisterWindowMessageA("HtTargetSetArea");
     g_hangForMsg = RegisterWindowMessageA("HtTargetHangFor");
+    g_keyCountMsg = RegisterWindowMessageA("HtTargetKeyCount");
     HMENU bar = nullptr;
     if (menu) {
         bar = CreateMenu();

@@ -11,10 +11,11 @@ class MapStatesTest : public InspectorTest {
 protected:
     HWND Target()
     {
-        // Maximizable, without a caption: the band is the overhang and the screen's top row,
-        // so that the check of a window of this thread stays short.
+        // Maximizable, small, with a caption: a window whose maximized rectangle covers the
+        // screen without a caption counts as full screen to Wine 10, which then loops in the
+        // thread's PeekMessage where XInput2 is missing (WineDifference::kFullScreenClipLoop).
         ScriptedWindowDef def;
-        def.style = WS_POPUP | WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX | WS_VISIBLE;
+        def.style = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX | WS_VISIBLE;
         def.x = 420;
         def.y = 380;
         def.width = 120;
@@ -52,8 +53,6 @@ bool HasLineStarting(const std::vector<std::string>& lines, const std::string& s
 
 TEST_F(MapStatesTest, KeyRunsTheCheckWhileTheMapWindowPumps)
 {
-    if (RunningOnWine() && WineMajorVersion() >= 10)
-        GTEST_SKIP() << WineDifference::kOwnThreadMaximizedByWorker;
     HWND target = Target();
     RECT before;
     GetWindowRect(target, &before);

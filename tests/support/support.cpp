@@ -696,9 +696,10 @@ const char* const kTransparentAcrossThreads =
 const char* const kForeignWindowPlacement =
     "Wine 8's GetWindowPlacement gives another process's maximized window its current rectangle as the normal one; "
     "Windows gives the rectangle it returns to";
-const char* const kOwnThreadMaximizedByWorker =
-    "under Wine 10 this thread stops for good once the states check's worker maximizes a window of it "
-    "(cause not found; the states of other processes' windows are checked end to end)";
+const char* const kFullScreenClipLoop =
+    "Wine 10.0 without XInput2 (no libXi): once a window without a caption, maximized over the whole screen, is "
+    "activated, its thread's PeekMessage loops for good on WM_WINE_CLIPCURSOR (the full-screen clip refused, "
+    "reset, asked again); one thread and one ShowWindow(SW_MAXIMIZE) do it. Windows clips nothing";
 }  // namespace WineDifference
 
 // ---- GDI objects ----

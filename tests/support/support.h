@@ -207,7 +207,7 @@ extern const char* const kClassicCaptionLayout;
 extern const char* const kForeignTitleBarInfo;
 extern const char* const kTransparentAcrossThreads;
 extern const char* const kForeignWindowPlacement;
-extern const char* const kOwnThreadMaximizedByWorker;
+extern const char* const kFullScreenClipLoop;
 }  // namespace WineDifference
 
 // ---- GDI objects ----

@@ -17,12 +17,13 @@ static const UINT kAskTimeoutMs = MAP_ASK_TIMEOUT_MS;
 
 // ---- the worker ----
 
-MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs)
+MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs, bool withDefault)
 {
     LPARAM at = PackPoint(origin.x + x, origin.y + y);
     MapProbe p = {x, y, step, 0, 0, false};
     p.answered = AskOwnHitTest(target, at, timeoutMs, &p.own);
-    p.dwp = (int)DefWindowProcA(target, WM_NCHITTEST, 0, at);
+    if (withDefault)
+        p.dwp = (int)DefWindowProcA(target, WM_NCHITTEST, 0, at);
     return p;
 }
 
@@ -203,18 +204,20 @@ MapProbe AskOwnAnswers(AskerPool* pool, int i, bool again)
     // A point asked again is asked alone at once, with the longer wait.
     if (again) {
         std::unique_lock<std::shared_mutex> alone(pool->asking);
-        return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs);
+        return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs,
+                           pool->channel.askDefault);
     }
     {
         std::shared_lock<std::shared_mutex> together(pool->asking);
-        p = AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step);
+        p = AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, kAskTimeoutMs, pool->channel.askDefault);
     }
     // Asked again only while the window answers: it has answered, and not long ago.
     if (p.answered || pool->ended || !pool->hearing.answeredOnce ||
         GetTickCount() - pool->hearing.lastAnswer > AskerPool::kStallMs)
         return p;
     std::unique_lock<std::shared_mutex> alone(pool->asking);
-    return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs);
+    return AskMapPoint(pool->target, pool->origin, at.x, at.y, at.step, pool->askers * kAskTimeoutMs,
+                       pool->channel.askDefault);
 }
 
 // Where a press at the probe's point goes, its own answers known.
@@ -237,8 +240,85 @@ MapProbe AskPoint(AskerPool* pool, int i, bool again)
     return p;
 }
 
+// One batch on its way to the relay and back. Shared: a batch the askers gave up waiting for
+// (the relay's thread was busy past the bound) is still answered there later, into memory
+// that lives until both sides let go.
+struct RelayBatch {
+    HWND target;
+    POINT origin;
+    bool withDefault;
+    std::vector<MapPoint> points;
+    std::vector<MapProbe> answers;
+    int done = 0;
+    bool gone = false;
+    DWORD spentMs = 0;
+};
+
+// Asks the points in batches through the relay, in probing order; after each batch the relay's
+// thread is left free for half as long as the batch took it (at least a millisecond), time for
+// a refresh or a paint between two batches.
+void AskInBatches(AskerPool* pool)
+{
+    const int kBatch = 256;
+    const DWORD bound = kAskTimeoutMs + MAP_RELAY_BUDGET_MS;
+    int i = 0;
+    while (i < pool->Count()) {
+        if (pool->channel.stop) {
+            std::lock_guard<std::mutex> hold(pool->lock);
+            pool->EndWith(MAP_STOPPED);
+            return;
+        }
+        auto batch = std::make_shared<RelayBatch>();
+        batch->target = pool->target;
+        batch->origin = pool->origin;
+        batch->withDefault = pool->channel.askDefault;
+        const int end = i + kBatch < pool->Count() ? i + kBatch : pool->Count();
+        batch->points.assign(pool->order.begin() + i, pool->order.begin() + end);
+        batch->answers.resize(batch->points.size());
+        // The relay's procedure takes this reference over.
+        auto* handed = new std::shared_ptr<RelayBatch>(batch);
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(pool->channel.relay, MAP_ASK_BATCH_MESSAGE, 0, (LPARAM)handed, SMTO_NORMAL, bound,
+                                 &result)) {
+            // Not taken in time (or the relay is gone): one question unanswered, as a window
+            // that answers too late.
+            if (!IsWindow(pool->channel.relay))
+                delete handed;
+            MapProbe p = {pool->order[i].x, pool->order[i].y, pool->order[i].step, 0, 0, false};
+            std::lock_guard<std::mutex> hold(pool->lock);
+            pool->next = i + 1;
+            pool->Record(i, p);
+            if (pool->ended)
+                return;
+            ++i;
+            continue;
+        }
+        for (int k = 0; k < batch->done; ++k, ++i) {
+            MapProbe p = batch->answers[k];
+            p.pressPending = true;
+            if (pool->channel.routePresses)
+                RoutePressOf(*pool->channel.router, pool->origin, p);
+            std::lock_guard<std::mutex> hold(pool->lock);
+            pool->next = i + 1;
+            pool->Record(i, p);
+        }
+        if (batch->gone) {
+            std::lock_guard<std::mutex> hold(pool->lock);
+            pool->EndWith(MAP_TARGET_GONE);
+            return;
+        }
+        if (pool->ended)
+            return;
+        Sleep(batch->spentMs / 2 > 1 ? batch->spentMs / 2 : 1);
+    }
+}
+
 void AskInTurn(AskerPool* pool)
 {
+    if (pool->channel.relay) {
+        AskInBatches(pool);
+        return;
+    }
     for (;;) {
         int i;
         bool again = false;
@@ -300,7 +380,8 @@ MapEnd AskBatch(ProbeChannel& channel, HWND target, const RECT& rect, std::vecto
                 MapHearing& hearing, int askers, std::vector<MapProbe>* answers = nullptr)
 {
     AskerPool pool(channel, target, rect, std::move(points), hearing);
-    pool.askers = askers > 0 ? askers : 1;
+    // Batches through a relay go one at a time: its thread answers them one after another.
+    pool.askers = channel.relay ? 1 : askers > 0 ? askers : 1;
     RunOnThreads(pool.askers, [&pool] { AskInTurn(&pool); });
     MapEnd end = pool.Close();
     if (answers) {
@@ -389,6 +470,29 @@ MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int as
     MapEnd end = AskBatch(channel, target, rect, std::move(order), hearing, askers);
     Finish(channel, end);
     return end;
+}
+
+LRESULT AnswerAskBatch(LPARAM lp)
+{
+    auto* handed = (std::shared_ptr<RelayBatch>*)lp;
+    std::shared_ptr<RelayBatch> batch = *handed;
+    delete handed;
+    const DWORD start = GetTickCount();
+    const int count = (int)batch->points.size();
+    int k = 0;
+    // At least one question, however slow the window.
+    for (; k < count && (k == 0 || GetTickCount() - start < MAP_RELAY_BUDGET_MS); ++k) {
+        if (!IsWindow(batch->target)) {
+            batch->gone = true;
+            break;
+        }
+        const MapPoint& at = batch->points[k];
+        batch->answers[k] = AskMapPoint(batch->target, batch->origin, at.x, at.y, at.step, kAskTimeoutMs,
+                                        batch->withDefault);
+    }
+    batch->done = k;
+    batch->spentMs = GetTickCount() - start;
+    return 1;
 }
 
 MapEnd RunFastMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers)

@@ -45,12 +45,29 @@ struct ProbeChannel {
     // The press routing of the map, shared by its passes, so that a receiver that stopped
     // answering in one is asked no more in the next; made by the first pass when none is given.
     std::shared_ptr<PressRouter> router;
+    // A window of the mapped window's own thread that answers the questions there in batches
+    // (MAP_ASK_BATCH_MESSAGE, AnswerAskBatch): for a window of the inspector's UI thread, whose
+    // answers then cost a direct call each instead of a trip between threads. The askers leave
+    // that thread free for half as long as each batch took, so that its timers, input and
+    // paint go on between batches (questions sent one by one would come before all of them).
+    HWND relay = nullptr;
+    // DefWindowProcA's answer is asked too (under Wine it costs up to 300 us on a caption
+    // point); the states check compares the window's own answers only.
+    bool askDefault = true;
 };
 
+// The message a relay window answers with AnswerAskBatch (lParam: what the askers sent).
+enum { MAP_ASK_BATCH_MESSAGE = WM_APP + 40 };
+// On the relay window's thread: answers the batch's questions (as AskMapPoint does) for a few
+// milliseconds at most; the askers take what was answered and send the rest again.
+LRESULT AnswerAskBatch(LPARAM batch);
+
 // Asks one point (screen coordinates of the window's top-left corner given): the own answer
-// by SendMessageTimeoutA with the time-out, the default one by DefWindowProcA.
-// A longer time-out than the usual 300 ms may be given (a question asked again).
-MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs = MAP_ASK_TIMEOUT_MS);
+// by SendMessageTimeoutA with the time-out, the default one by DefWindowProcA (unless
+// withDefault is false: dwp is then 0). A longer time-out than the usual 300 ms may be given
+// (a question asked again).
+MapProbe AskMapPoint(HWND target, POINT origin, int x, int y, int step, UINT timeoutMs = MAP_ASK_TIMEOUT_MS,
+                     bool withDefault = true);
 
 // Asks every point of rect (the target's window rectangle) with `askers` questions in flight,
 // taken in probing order, and hands the answers over through channel in that same order, so
@@ -65,6 +82,9 @@ MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int as
 // answers handed over as they come (each its own point, step 1); once nothing is left to ask,
 // the inferred points (MapProbe::inferred) follow in one go. Ends as RunMapProbes does.
 MapEnd RunFastMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int askers = MAP_ASKERS);
+
+// A relay answers this long per batch at most.
+enum { MAP_RELAY_BUDGET_MS = 8 };
 
 // Starts the worker that reads the target's caption buttons into the channel, then runs
 // RunMapProbes (RunFastMapProbes when fast). The thread runs detached: it ends when the asking

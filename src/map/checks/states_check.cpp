@@ -8,6 +8,8 @@
 #include "win/geometry.h"
 
 const char* const kWorkSideNames[SIDE_COUNT] = {"left", "top", "right", "bottom"};
+const char* const kStatesStepNames[STATES_STEP_COUNT] = {"while mapped where it stood", "at negative coordinates",
+                                                         "while maximized", "on its way back"};
 
 namespace {
 
@@ -45,34 +47,64 @@ std::string RectText(const RECT& r)
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-// The window's own answers at every point of rect (screen coordinates), into model (rect's
-// top-left corner is its origin). The end the askers reached.
-// How the check asks: askers in flight, and whether its maps are fast maps.
-struct CheckAsking {
-    ProbeChannel& channel;
+// What one run of the check works with.
+struct Check {
+    HWND target;
+    PlacementHolder& holder;
+    ProbeChannel& asking;
     int askers;
-    bool fast;
+    StatesProgress* progress;
+    StatesFindings* f;
+    bool fast;  // each map of the check is a fast map
+
+    void Step(StatesStep step, int total = 0)
+    {
+        if (progress) {
+            progress->total = total;
+            progress->step = step;
+        }
+    }
+    // The window went away: noted once, with the step the check was in.
+    bool Gone(StatesStep step)
+    {
+        if (!f->gone && !IsWindow(target)) {
+            f->gone = true;
+            f->goneIn = step;
+        }
+        return f->gone;
+    }
 };
 
-MapEnd AskOwnMap(HWND target, const RECT& rect, const CheckAsking& how, HitMapModel* model, int* asked)
+// The window's own answers at every point of rect (screen coordinates), into model (rect's
+// top-left corner is its origin). The end the askers reached.
+MapEnd AskOwnMap(Check& c, StatesStep step, const RECT& rect, HitMapModel* model)
 {
     model->Reset(Width(rect) > 0 ? Width(rect) : 0, Height(rect) > 0 ? Height(rect) : 0);
     if (model->Total() == 0)
         return MAP_FINISHED;
-    ProbeChannel& asking = how.channel;
+    ProbeChannel& asking = c.asking;
     {
         std::lock_guard<std::mutex> hold(asking.lock);
         asking.ready.clear();
         asking.end = MAP_RUNNING;
     }
-    MapEnd end = how.fast ? RunFastMapProbes(asking, target, rect, how.askers) : RunMapProbes(asking, target, rect, how.askers);
+    c.Step(step, model->Total());
+    MapEnd end = c.fast ? RunFastMapProbes(asking, c.target, rect, c.askers) : RunMapProbes(asking, c.target, rect, c.askers);
     std::lock_guard<std::mutex> hold(asking.lock);
-    model->fast = how.fast;
+    model->fast = c.fast;
     for (const MapProbe& p : asking.ready)
         model->Apply(p);
-    *asked += model->Asked();
+    c.f->asked += model->Asked();
     asking.ready.clear();
     return end;
+}
+
+// A window that did not go where it was asked, and answers: it kept itself where it is (its
+// WM_WINDOWPOSCHANGING or WM_GETMINMAXINFO), as opposed to one that does not answer at all.
+bool Answers(HWND target)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, MAP_ASK_TIMEOUT_MS, &result) != 0;
 }
 
 StateOutcome OutcomeOf(MapEnd end)
@@ -116,57 +148,74 @@ RECT EdgeRect(const RECT& work, const RECT& window, WorkSide side)
     return reaches ? over : RECT{0, 0, 0, 0};
 }
 
-void CheckNegative(HWND target, PlacementHolder& holder, const HitMapModel& stood, const CheckAsking& how,
-                   StatesFindings* f)
+void CheckNegative(Check& c, const HitMapModel& stood)
 {
-    NegativeState& n = f->negative;
+    NegativeState& n = c.f->negative;
     RECT r;
-    GetWindowRect(target, &r);
+    GetWindowRect(c.target, &r);
     const POINT to = {-Width(r) - STATES_NEGATIVE_MARGIN, -Height(r) - STATES_NEGATIVE_MARGIN};
     n.rect = RECT{to.x, to.y, to.x + Width(r), to.y + Height(r)};
     n.points = stood.Total();
-    if (how.channel.stop)
+    if (c.asking.stop)
         return;
-    n.moved = holder.MoveTo(to);
+    c.Step(STATES_NEGATIVE);
+    n.moved = c.holder.MoveTo(to);
+    if (c.Gone(STATES_NEGATIVE))
+        return;
     if (!n.moved) {
         n.outcome = STATE_NO_ANSWER;
+        RECT now = c.holder.Now();
+        if (Answers(c.target)) {
+            n.refused = true;
+            n.stayed = POINT{now.left, now.top};
+        }
         return;
     }
     HitMapModel moved;
-    n.outcome = OutcomeOf(AskOwnMap(target, n.rect, how, &moved, &f->asked));
+    n.outcome = OutcomeOf(AskOwnMap(c, STATES_NEGATIVE, n.rect, &moved));
     if (n.outcome == STATE_ANSWERED)
         CompareNegative(stood, moved, &n);
 }
 
-void CheckMaximized(HWND target, PlacementHolder& holder, const HitMapModel& stood, const CheckAsking& how,
-                    StatesFindings* f)
+void CheckMaximized(Check& c, const HitMapModel& stood)
 {
-    MaximizedState& m = f->maximized;
-    if (!(GetWindowLongA(target, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+    MaximizedState& m = c.f->maximized;
+    if (!(GetWindowLongA(c.target, GWL_STYLE) & WS_MAXIMIZEBOX)) {
         m.checked = false;
         m.reason = "the window has no WS_MAXIMIZEBOX: the user cannot maximize it";
         return;
     }
-    if (how.channel.stop)
+    if (c.asking.stop || c.Gone(STATES_NEGATIVE))
         return;
     // Back where it stood first, so that it maximizes on the monitor it stood on.
-    const RECT& normal = holder.before().rect;
-    if (!holder.MoveTo(POINT{normal.left, normal.top}) || !holder.Maximize()) {
+    const RECT& normal = c.holder.before().rect;
+    c.Step(STATES_MAXIMIZED);
+    bool back = c.holder.MoveTo(POINT{normal.left, normal.top});
+    if (c.Gone(STATES_NEGATIVE))
+        return;
+    bool maximized = back && c.holder.Maximize();
+    if (c.Gone(STATES_MAXIMIZED))
+        return;
+    // One that kept itself where it stood is measured there, and said so.
+    if (!maximized && !(back && Answers(c.target))) {
         m.outcome = STATE_NO_ANSWER;
         return;
     }
+    m.refused = !maximized;
     m.maximized = true;
-    GetWindowRect(target, &m.rect);
-    m.work = WorkAreaOf(target);
-    m.client = ClientOnScreen(target);
-    m.rtl = (GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    GetWindowRect(c.target, &m.rect);
+    m.work = WorkAreaOf(c.target);
+    m.client = ClientOnScreen(c.target);
+    m.rtl = (GetWindowLongA(c.target, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
     RECT band = m.rect;
     band.bottom = band.top + BandRows(stood, m.rect, m.work);
-    MapEnd end = AskOwnMap(target, band, how, &m.band, &f->asked);
+    MapEnd end = AskOwnMap(c, STATES_MAXIMIZED, band, &m.band);
     for (int side = 0; side < SIDE_COUNT && end == MAP_FINISHED; ++side) {
         m.edgeRect[side] = EdgeRect(m.work, m.rect, (WorkSide)side);
-        end = AskOwnMap(target, m.edgeRect[side], how, &m.edge[side], &f->asked);
+        end = AskOwnMap(c, STATES_MAXIMIZED, m.edgeRect[side], &m.edge[side]);
     }
+    if (c.Gone(STATES_MAXIMIZED))
+        return;
     m.outcome = OutcomeOf(end);
     if (m.outcome == STATE_ANSWERED)
         SummarizeMaximized(&m);
@@ -247,35 +296,48 @@ void SummarizeMaximized(MaximizedState* m)
     m->cornerCode = at >= 0 && at < top.width ? top.OwnAt(at, 0) : NO_OWN_ANSWER;
 }
 
-StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChannel& asking, int askers, bool fast)
+StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChannel& asking, int askers,
+                              StatesProgress* progress, bool fast)
 {
     StatesFindings f;
     asking.routePresses = false;
+    asking.askDefault = false;
     asking.listener = nullptr;
-    const CheckAsking how = {asking, askers, fast};
     PlacementHolder holder(target);
+    Check c = {target, holder, asking, askers > 0 ? askers : 1, progress, &f, fast};
     HitMapModel normal;
     bool mapped = holder.before().show == PLACEMENT_NORMAL && stood;
     // A window maximized or minimized at the start is mapped in its normal place first.
-    if (!mapped && !asking.stop && holder.ShowNormal()) {
+    c.Step(STATES_MAPPING);
+    if (!mapped && !asking.stop && holder.ShowNormal() && !c.Gone(STATES_MAPPING)) {
         RECT r;
         GetWindowRect(target, &r);
-        mapped = AskOwnMap(target, r, how, &normal, &f.asked) == MAP_FINISHED;
+        mapped = AskOwnMap(c, STATES_MAPPING, r, &normal) == MAP_FINISHED;
         stood = &normal;
     }
     if (mapped) {
-        CheckNegative(target, holder, *stood, how, &f);
-        CheckMaximized(target, holder, *stood, how, &f);
+        CheckNegative(c, *stood);
+        CheckMaximized(c, *stood);
     } else {
         f.negative.outcome = f.maximized.outcome = asking.stop ? STATE_STOPPED : STATE_NO_ANSWER;
-        if (!(GetWindowLongA(target, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+        if (!c.Gone(STATES_MAPPING) && !(GetWindowLongA(target, GWL_STYLE) & WS_MAXIMIZEBOX)) {
             f.maximized.checked = false;
             f.maximized.reason = "the window has no WS_MAXIMIZEBOX: the user cannot maximize it";
         }
     }
+    c.Step(STATES_RESTORING);
     f.restored = holder.Restore();
+    c.Gone(STATES_RESTORING);
     f.placement = holder.before();
     return f;
+}
+
+std::string StatesFailure(const StatesFindings& f)
+{
+    if (!f.gone)
+        return "";
+    return std::string("went away during the states check, ") + kStatesStepNames[f.goneIn] +
+           " (destroyed, or its process ended)";
 }
 
 // ---- the legend's lines ----
@@ -293,6 +355,10 @@ std::string NegativeLine(const NegativeState& n)
 {
     std::string line = "at negative coordinates (a monitor left of or above the main one): ";
     char text[200];
+    if (n.refused) {
+        wsprintfA(text, "the window did not move there: it stays at [%ld, %ld]", n.stayed.x, n.stayed.y);
+        return line + text;
+    }
     if (n.outcome != STATE_ANSWERED)
         return line + Outcome(n.outcome);
     if (!n.differ) {
@@ -314,8 +380,20 @@ void AddMaximizedLines(const MaximizedState& m, std::vector<std::string>* lines)
         lines->push_back("maximized: " + Outcome(m.outcome));
         return;
     }
-    lines->push_back("maximized at " + RectText(m.rect) + ", work area " + RectText(m.work) + ":");
     char text[240];
+    if (m.refused) {
+        lines->push_back("maximized: the window did not maximize: it stays at " + RectText(m.rect) + ", work area " +
+                         RectText(m.work) + "; measured there:");
+    } else {
+        lines->push_back("maximized at " + RectText(m.rect) + ", work area " + RectText(m.work) + ":");
+        RECT covered;
+        // A maximized window smaller than the work area took a size of its own (WM_GETMINMAXINFO).
+        if (IntersectRect(&covered, &m.rect, &m.work) && !EqualRect(&covered, &m.work)) {
+            wsprintfA(text, "  the window maximized to a size of its own: %d x %d, not the work area's %d x %d",
+                      Width(m.rect), Height(m.rect), Width(m.work), Height(m.work));
+            lines->push_back(text);
+        }
+    }
     wsprintfA(text, "  client area past the screen: %d left, %d top, %d right, %d bottom", m.overhang[SIDE_LEFT],
               m.overhang[SIDE_TOP], m.overhang[SIDE_RIGHT], m.overhang[SIDE_BOTTOM]);
     std::string line = text;
@@ -356,6 +434,10 @@ std::vector<std::string> StatesLines(const StatesFindings& f)
 {
     std::vector<std::string> lines;
     lines.push_back("states (the window moved, maximized and put back):");
+    if (f.gone) {
+        lines.push_back("the window " + StatesFailure(f));
+        return lines;
+    }
     lines.push_back(NegativeLine(f.negative));
     AddMaximizedLines(f.maximized, &lines);
     const std::string where = RectText(f.placement.rect) + ", " + kPlacementShowNames[f.placement.show];

@@ -9,6 +9,7 @@
 #include "map/ask/hit_map.h"
 #include "map/ask/map_askers.h"
 #include "win/placement.h"
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ enum StateOutcome { STATE_ANSWERED, STATE_NO_ANSWER, STATE_STOPPED };
 struct NegativeState {
     StateOutcome outcome = STATE_STOPPED;
     bool moved = false;     // the window got to rect
+    // It answered but did not go there (its WM_WINDOWPOSCHANGING keeps it on the screen): it
+    // stays at stayed.
+    bool refused = false;
+    POINT stayed = {};
     RECT rect = {};         // where it was moved, screen coordinates
     int points = 0;         // points compared
     int differ = 0;         // of them, points whose answer differs from the one where it stood
@@ -47,6 +52,8 @@ struct MaximizedState {
     bool checked = true;  // false: the user cannot maximize the window (reason says why)
     std::string reason;
     bool maximized = false;  // the window got maximized (rect, work and client are measured)
+    // It answered but did not take the maximized place: measured where it stands.
+    bool refused = false;
     RECT rect = {};          // the maximized window's rectangle, screen coordinates
     RECT work = {};          // its monitor's work area
     RECT client = {};        // its client area, screen coordinates
@@ -64,7 +71,23 @@ struct MaximizedState {
     HitMapModel edge[SIDE_COUNT];
 };
 
+// Where the check was when the window went away.
+enum StatesStep { STATES_MAPPING, STATES_NEGATIVE, STATES_MAXIMIZED, STATES_RESTORING, STATES_STEP_COUNT };
+// "while mapped where it stood", "at negative coordinates", "while maximized", "on its way back"
+extern const char* const kStatesStepNames[STATES_STEP_COUNT];
+
+// How far the check is, for its caller's thread to show: the step, and the points of the map
+// it asks now (0 while it moves the window; the answers so far wait in asking.ready).
+struct StatesProgress {
+    std::atomic<int> step{STATES_MAPPING};
+    std::atomic<int> total{0};
+};
+
 struct StatesFindings {
+    // The window went away during the check (destroyed, or its process ended): nothing else
+    // here is a finding; goneIn says in which step.
+    bool gone = false;
+    StatesStep goneIn = STATES_MAPPING;
     NegativeState negative;
     MaximizedState maximized;
     Placement placement;    // the placement given back
@@ -75,10 +98,16 @@ struct StatesFindings {
 // The check, on this thread (which takes the messages other threads send to it while it
 // waits). stood: the map of the window where it stands, if it stands normal and that map is
 // complete; otherwise (nullptr) the check maps it first. asking.stop stops the check between
-// questions; the placement is given back on every path.
-// fast: each of its maps is a fast map.
+// questions; the placement, the z-order and the activation are given back on every path.
+// askers: questions in flight (1 for a window of the caller's UI thread, which answers them
+// between its own messages). progress, when given, follows the check. fast: each of its maps
+// is a fast map.
 StatesFindings RunStatesCheck(HWND target, const HitMapModel* stood, ProbeChannel& asking, int askers = MAP_ASKERS,
-                              bool fast = false);
+                              StatesProgress* progress = nullptr, bool fast = false);
+
+// What ended the check without findings, after the window's name ("went away during the
+// states check, while maximized (destroyed, or its process ended)"); "" when it had findings.
+std::string StatesFailure(const StatesFindings& findings);
 
 // The parts of the check that need no window: the two maps compared point by point; the
 // maximized state's counts from its band and edges (rect, work, client, rtl, band and edges

@@ -65,7 +65,8 @@ int PressPercent(const MapState& s)
 namespace mapwin {
 
 // "map 37%" while asking, then "map 100%"; a window that stopped answering says so after the
-// percentage; a press pass running adds its own ("press 37%"); then the zoom where it is not
+// percentage; a press pass running adds its own ("press 37%"); a states check running shows its
+// step and progress instead ("states: maximized 37%"); then the zoom where it is not
 // 1x ("×4"), then over the picture the point under the cursor ("— (312, 4) HTCLOSE").
 void UpdateCaption(HWND map, MapState& s)
 {
@@ -81,6 +82,9 @@ void UpdateCaption(HWND map, MapState& s)
         n += wsprintfW(head + n, L", checking %d%%", checking);
     if (!s.model.mismatches.empty())
         n += wsprintfW(head + n, L", %d differ", (int)s.model.mismatches.size());
+    // The states check, while it runs, says how far it is instead.
+    if (s.states)
+        n = wsprintfW(head, L"%ls", StatesCaptionHead(s).c_str());
     if (s.viewport.zoom != 1)
         n += wsprintfW(head + n, L" \u00D7%d", s.viewport.zoom);
     std::wstring caption(head, (size_t)n);

@@ -63,6 +63,7 @@ void StartChecking(HWND map, MapState& s)
     check->endMessage = WM_MAP_PROBES;
     check->routePresses = false;
     check->router = s.channel->router;
+    check->relay = s.relay;  // a window of this thread is asked through this one, in batches
     s.check = check;
     s.checkEnd = MAP_RUNNING;
     std::vector<POINT> points = s.model.InferredPoints();

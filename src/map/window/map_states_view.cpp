@@ -10,11 +10,17 @@ namespace {
 
 using namespace mapwin;
 
-void RunStatesJob(std::shared_ptr<StatesJob> job, HWND target, HWND map)
+// The worker owns no window: the holder's bounded waits for the target (which may be a window
+// of the map window's own thread) are all it waits on, and the map window never waits on it.
+void RunStatesJob(std::shared_ptr<StatesJob> job, HWND target, HWND map, int askers)
 {
-    job->findings = RunStatesCheck(target, job->haveStood ? &job->stood : nullptr, job->asking);
+    job->findings = RunStatesCheck(target, job->haveStood ? &job->stood : nullptr, job->asking, askers, &job->progress);
     PostMessageA(map, WM_MAP_STATES, 0, 0);
 }
+
+// The steps as the caption names them.
+const wchar_t* const kStepCaptions[STATES_STEP_COUNT] = {L"mapping", L"at negative coordinates", L"maximized",
+                                                         L"putting back"};
 
 }  // namespace
 
@@ -36,6 +42,8 @@ LRESULT MapWindow_OnStatesChecked(HWND map)
     s->findings.states = s->states->findings;
     s->findings.statesChecked = true;
     s->states.reset();
+    EndStatesKeys(map);
+    UpdateCaption(map, *s);
     const HitMapModel& band = s->findings.states.maximized.band;
     s->bandPicture.reset();
     s->bandBits = nullptr;
@@ -47,6 +55,38 @@ LRESULT MapWindow_OnStatesChecked(HWND map)
     RefreshLegend(map, *s);
     InvalidateRect(map, nullptr, FALSE);
     return 0;
+}
+
+std::wstring StatesCaptionHead(const MapState& s)
+{
+    StatesJob& job = *s.states;
+    const int step = job.progress.step;
+    std::wstring head = std::wstring(L"states: ") + kStepCaptions[step];
+    const int total = job.progress.total;
+    if (total > 0) {
+        size_t asked;
+        {
+            std::lock_guard<std::mutex> hold(job.asking.lock);
+            asked = job.asking.ready.size();
+        }
+        wchar_t percent[16];
+        wsprintfW(percent, L" %d%%", (int)((long long)asked * 100 / total));
+        head += percent;
+    }
+    return head;
+}
+
+LRESULT MapWindow_OnHotKey(HWND map, WPARAM id)
+{
+    if (id == STATES_ESC_HOTKEY)
+        StopHitMap(map);
+    return 0;
+}
+
+void EndStatesKeys(HWND map)
+{
+    UnregisterHotKey(map, STATES_ESC_HOTKEY);
+    KillTimer(map, STATES_TIMER);
 }
 
 }  // namespace mapwin
@@ -61,15 +101,21 @@ bool CheckHitMapStates(HWND map)
         return false;
     }
     auto job = std::make_shared<StatesJob>();
+    job->asking.relay = s->relay;
     // A complete map of the window where it stands spares the check its first map.
     if (s->end == MAP_FINISHED) {
         job->stood = s->model;
         job->haveStood = true;
     }
     s->states = job;
+    // Held only while the check runs; another program holding Esc as its hot key leaves the
+    // map window's own Esc, which still works while the map window has the focus.
+    RegisterHotKey(map, STATES_ESC_HOTKEY, 0, VK_ESCAPE);
+    SetTimer(map, STATES_TIMER, kLegendMs, nullptr);
     ShowMaximizedBand(map, false);
+    UpdateCaption(map, *s);
     InvalidateRect(map, nullptr, FALSE);
-    std::thread(RunStatesJob, job, s->target, map).detach();
+    std::thread(RunStatesJob, job, s->target, map, s->askers).detach();
     return true;
 }
 

@@ -49,6 +49,8 @@ LRESULT MapWindow_OnTimer(HWND map, WPARAM id)
         return MapWindow_OnProbes(map);
     if (s && id == LEGEND_TIMER && s->legendStale)
         RefreshLegend(map, *s);
+    if (s && id == STATES_TIMER)
+        UpdateCaption(map, *s);
     return 0;
 }
 
@@ -58,6 +60,7 @@ LRESULT MapWindow_OnDestroy(HWND map)
 {
     KillTimer(map, LEGEND_TIMER);
     KillTimer(map, PROBES_TIMER);
+    EndStatesKeys(map);
     StopHitMap(map);
     return 0;
 }
@@ -172,6 +175,10 @@ LRESULT CALLBACK MapWindowProc(HWND map, UINT msg, WPARAM wp, LPARAM lp)
         return MapWindow_OnRightRelease(map, lp);
     case WM_KEYDOWN:
         return MapWindow_OnKeyDown(map, wp, lp);
+    case WM_HOTKEY:
+        return MapWindow_OnHotKey(map, wp);
+    case MAP_ASK_BATCH_MESSAGE:
+        return AnswerAskBatch(lp);
     case WM_DESTROY:
         return MapWindow_OnDestroy(map);
     case WM_NCDESTROY:
@@ -214,12 +221,16 @@ HWND OpenHitMap(HWND owner, HWND target, int askers, MapAsking asking)
     StartAskingTimers(map, *s);
     ShowWindow(map, SW_SHOW);
     UpdateWindow(map);
-    // A window of this thread answers between this thread's own messages: several questions
-    // in flight would keep it answering without a pause, and its timers (the map's painting,
-    // the inspector's refresh) would wait for the whole map. Its answers make no trip to
-    // another process either, which is what the questions in flight overlap.
-    if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId())
+    // A window of this thread answers between this thread's own messages: questions sent one
+    // by one from the worker would keep it answering without a pause (sent messages come
+    // before its timers, input and paint) and cost a trip between threads each. The map
+    // window answers them here in batches instead, a few milliseconds each, and the worker
+    // leaves this thread as long free after each.
+    if (GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId()) {
         askers = 1;
+        s->relay = map;
+        s->channel->relay = map;
+    }
     s->askers = askers;
     StartMapProber(s->channel, target, r, askers, s->fast);
     return map;

@@ -17,6 +17,11 @@ const UINT WM_MAP_PROBES = WM_APP + 1;  // the worker ended
 const UINT WM_MAP_STATES = WM_APP + 2;  // the states check ended
 const UINT_PTR LEGEND_TIMER = 1;
 const UINT_PTR PROBES_TIMER = 2;
+// While the states check runs: its progress in the caption, at the legend's pace.
+const UINT_PTR STATES_TIMER = 3;
+// Esc as a hot key of the map window while the states check runs: the window manager may
+// have given the focus to the window the check maximized, and Esc is HitScope's there too.
+const int STATES_ESC_HOTKEY = 1;
 // Queued answers are painted at about the pace of a screen's refresh.
 const UINT kProbesMs = 15;
 // The legend is recounted over the whole map, so while answers stream in it follows at this
@@ -48,6 +53,7 @@ struct StatesJob {
     ProbeChannel asking;
     HitMapModel stood;
     bool haveStood = false;
+    StatesProgress progress;
     StatesFindings findings;
 };
 
@@ -83,6 +89,7 @@ struct MapState {
     int wheelRest = 0;  // wheel turns short of a notch, kept for the next message
     std::wstring caption;  // as last set
     int askers = MAP_ASKERS;
+    HWND relay = nullptr;  // this window, for a mapped window of its own thread (map_askers)
     // The press view costs nothing until it is first shown: then passes over the points asked
     // without it route their presses (one pass, and another for points asked meanwhile), and
     // the asking still running routes its own from then on.
@@ -179,6 +186,12 @@ LRESULT MapWindow_OnKeyDown(HWND map, WPARAM wp, LPARAM lp);
 // ---- the states check (map_states_view) ----
 const char* StatesKeysText(const MapState& s);
 LRESULT MapWindow_OnStatesChecked(HWND map);
+// The check's progress for the caption: "states: maximized 37%".
+std::wstring StatesCaptionHead(const MapState& s);
+// Esc pressed while the check runs, wherever the focus is.
+LRESULT MapWindow_OnHotKey(HWND map, WPARAM id);
+// The check's hot key and timer end with it, or with the window.
+void EndStatesKeys(HWND map);
 
 // ---- the window's life (map_window) ----
 LRESULT MapWindow_OnNcCreate(HWND map, WPARAM wp, LPARAM lp);
