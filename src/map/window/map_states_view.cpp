@@ -108,6 +108,11 @@ bool CheckHitMapStates(HWND map)
         job->haveStood = true;
     }
     s->states = job;
+    // The check moves the window: the fast map's inferred points, asked where it stood, are
+    // checked no further (what was checked stays). Two askers on a window of this thread
+    // would also leave it no pause for its timers between their batches.
+    if (s->check && s->checkEnd == MAP_RUNNING)
+        s->check->stop = true;
     // Held only while the check runs; another program holding Esc as its hot key leaves the
     // map window's own Esc, which still works while the map window has the focus.
     RegisterHotKey(map, STATES_ESC_HOTKEY, 0, VK_ESCAPE);
