@@ -1102,6 +1102,14 @@ TEST(E2eMapCommand, FastEqualsExactOnFramesOfAnotherProcess)
     for (const auto& c : cases) {
         ForeignTarget target(c.args, "ht_target_fast");
         ASSERT_NE(target.window(), nullptr) << c.name;
+        // The covering child comes from a thread of its own a moment after the frame: both maps
+        // are asked once it is there and answers.
+        if (std::string(c.view) == "press") {
+            HWND child = ChildOf(target.window());
+            ASSERT_NE(child, nullptr) << c.name;
+            DWORD_PTR answer = 0;
+            ASSERT_TRUE(SendMessageTimeoutA(child, WM_NCHITTEST, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer)) << c.name;
+        }
         ExpectFastEqualsExact(target.window(), c.view, c.name);
     }
 }
@@ -1118,7 +1126,14 @@ TEST(E2eMapCommand, FastEqualsExactOnTheSystemsOwnPrograms)
         {"regedit.exe", 320, 240},
         {"winemine.exe", 0, 0},
     };
+    // Open fault, being chased: regedit started from a 32-bit test under Wine 10's WoW64 mode
+    // shows no window within the bound here and the test process then stalls; notepad and
+    // winemine start there, and regedit is mapped by every other build.
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
     for (const auto& p : programs) {
+        if (wow64 && RunningOnWine() && lstrcmpA(p.commandLine, "regedit.exe") == 0)
+            continue;
         SystemProgram program(p.commandLine, p.width, p.height);
         if (!program.window() && !RunningOnWine())
             continue;  // Windows has no winemine
