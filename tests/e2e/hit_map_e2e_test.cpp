@@ -26,17 +26,6 @@ size_t VisibleMenus(const InspectorProcess& inspector)
     return n;
 }
 
-HWND WaitMapWindow(const InspectorProcess& inspector)
-{
-    HWND map = nullptr;
-    Await([&] {
-        std::vector<HWND> maps = inspector.TopLevelOfClass(kMapClass);
-        map = maps.empty() ? nullptr : maps[0];
-        return map && IsWindowVisible(map);
-    }, 5000);
-    return map;
-}
-
 }  // namespace
 
 // Under Wine DefWindowProcA returns 0 for a window of another process, so the default view
@@ -57,7 +46,7 @@ TEST(E2eHitMap, MapOfADriverWindowEqualsItsAnswers)
     ASSERT_TRUE(inspector.LockOn(target));
 
     MiddleClickAt(inspector.CentreOf(1994));
-    HWND map = WaitMapWindow(inspector);
+    HWND map = inspector.WaitVisibleTopLevel(kMapClass);
     ASSERT_NE(map, nullptr);
     // The press opens the fast map, then asks the points it inferred: the 10 x 10 square of code
     // 77 lies clear of its lattice, so the fast map gave it the client's answer and the checking

@@ -422,6 +422,17 @@ std::vector<HWND> InspectorProcess::TopLevelOfClass(const char* cls) const
     return TopLevelOf(pi_.dwProcessId, cls);
 }
 
+HWND InspectorProcess::WaitVisibleTopLevel(const char* cls, DWORD ms) const
+{
+    HWND found = nullptr;
+    Await([&] {
+        std::vector<HWND> windows = TopLevelOfClass(cls);
+        found = windows.empty() ? nullptr : windows[0];
+        return found && IsWindowVisible(found);
+    }, ms);
+    return found;
+}
+
 int InspectorProcess::WindowCount() const
 {
     int count = 0;

@@ -107,6 +107,8 @@ public:
 
     // Top-level windows of the inspector process of one class (shape windows, lab windows).
     std::vector<HWND> TopLevelOfClass(const char* cls) const;
+    // The first visible one of them, waited for at most ms; nullptr when none shows by then.
+    HWND WaitVisibleTopLevel(const char* cls, DWORD ms = 5000) const;
     // Every window of the inspector process: top-level windows and all their descendants.
     int WindowCount() const;
 

@@ -24,17 +24,6 @@ bool StartsWith(const std::string& text, const char* start)
     return text.compare(0, strlen(start), start) == 0;
 }
 
-HWND WaitMapWindow(const InspectorProcess& inspector)
-{
-    HWND map = nullptr;
-    Await([&] {
-        std::vector<HWND> maps = inspector.TopLevelOfClass(kMapClass);
-        map = maps.empty() ? nullptr : maps[0];
-        return map && IsWindowVisible(map);
-    }, 5000);
-    return map;
-}
-
 struct Desktop {
     RECT rect;
     bool zoomed;
@@ -127,7 +116,7 @@ TEST(E2eStates, LabWindowCheckedWhileTheInspectorRefreshes)
     }));
     ASSERT_TRUE(inspector.LockOn(lab));
     MiddleClickAt(inspector.CentreOf(1994));
-    HWND map = WaitMapWindow(inspector);
+    HWND map = inspector.WaitVisibleTopLevel(kMapClass);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(Await([&] { return StartsWith(Caption(map), "map 100%"); }, 60000)) << Caption(map);
     CursorToQuietSpot({lab, map, inspector.main()});
@@ -176,7 +165,7 @@ TEST(E2eStates, EscDuringTheMaximizedStepStopsTheCheckAndNeverReachesTheFrame)
     ASSERT_TRUE(inspector.started());
     ASSERT_TRUE(inspector.LockOn(target));
     MiddleClickAt(inspector.CentreOf(1994));
-    HWND map = WaitMapWindow(inspector);
+    HWND map = inspector.WaitVisibleTopLevel(kMapClass);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(Await([&] { return StartsWith(Caption(map), "map 100%"); }, 60000)) << Caption(map);
     SetForegroundWindow(map);
