@@ -80,9 +80,19 @@ TEST_F(RareSearchTest, StopsAtTheFirstRarePixelAndRowZeroShowsItAtOnce)
     EXPECT_EQ(RareCode, 100);
     EXPECT_CURSOR_AT(710, 105);
     EXPECT_EQ(NewBeeps(), 0);
-    // Painted before returning, with nothing pumped: the screen already shows " <100>".
+    // Painted before returning, with nothing dispatched: no timer, no WM_PAINT of the loop.
     EXPECT_GT(g_paints, 0);
+    // Wine copies painted bits to the screen when a thread of the process goes idle (or at
+    // EndPaint, but only if the last idle moment is 50 ms old), as Windows composes at its
+    // next frame; so the thread goes idle here without dispatching anything: a peek for a
+    // message nobody posts finds none. Only what FindRareCode painted can reach the screen.
     Capture shown = GrabScreen(row0);
+    for (DWORD start = GetTickCount(); SamePixels(before, shown) && GetTickCount() - start < 1000;) {
+        MSG none;
+        PeekMessageA(&none, nullptr, WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
+        Sleep(10);
+        shown = GrabScreen(row0);
+    }
     EXPECT_FALSE(SamePixels(before, shown)) << "row 0 changed on the screen";
     Capture client = PrintClient(main_);
     POINT origin = {row0.left, row0.top};
