@@ -63,6 +63,9 @@ TEST_F(KeySampling, SeesKeysPressedWhileAnotherThreadHasTheFocus)
     });
     WaitForSingleObject(ready, 5000);
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front; }));
+    // Wine resynchronizes the key state with the X keyboard once the focus change reaches it,
+    // which drops a key injected just before: let the focus settle first.
+    PumpFor(300);
     KeyDown(VK_F9);
     ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_F9) & 0x8000) != 0; }));
     EXPECT_TRUE(PumpUntil([] { return (SampleKeyMask() & KM_F9) != 0; }, 1000));
