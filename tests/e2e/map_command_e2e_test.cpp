@@ -814,8 +814,15 @@ TEST(E2eMapCommand, StatesOfAFrameMaximizedAtStart)
     ForeignTarget target(kTitleBarArgs + std::string("--sound-maximized --max-size 300 60"), "states-maximized");
     HWND win = target.window();
     ASSERT_NE(win, nullptr);
+    RECT normal = {};
+    GetWindowRect(win, &normal);
     ShowWindowAsync(win, SW_MAXIMIZE);
-    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(win) != 0; }, 5000));
+    // The style says maximized before the window has moved: wait for the move too, or the
+    // run may start (and the placement be read) halfway through the maximize.
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT now = {};
+        return IsZoomed(win) && GetWindowRect(win, &now) && !EqualRect(&now, &normal);
+    }, 5000));
     const std::string dir = JsonDir();
     StatesRun s = RunStatesOn(win, dir, "states-maximized");
     ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;

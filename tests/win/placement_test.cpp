@@ -71,7 +71,8 @@ TEST(PlacementHolder, MaximizedAtTheStartGoesBackMaximized)
     HWND w = other.window();
     const RECT normal = RectOf(w);
     ShowWindowAsync(w, SW_MAXIMIZE);
-    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(w) != 0; }, 3000));
+    // The style says maximized before the window has moved: the holder is made once it has.
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(w) && !Same(RectOf(w), normal); }, 3000));
     PlacementHolder holder(w);
     EXPECT_EQ(holder.before().show, PLACEMENT_MAXIMIZED);
     ASSERT_TRUE(holder.ShowNormal());
