@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <thread>
+#include <tlhelp32.h>
 
 namespace {
 
@@ -970,18 +971,25 @@ TEST(E2eMapCommand, UsageNamesEverySwitch)
 
 namespace {
 
-// A program of the system's (Wine's own), started for one case and ended after it: its first
-// visible top-level window, moved and sized so that an exact map of it stays short.
+// A program of the system's (Wine's own), started for one case and ended after it together with
+// the programs it started: the first visible top-level window of any of them, moved and sized so
+// that an exact map of it stays short. The window may belong to a program it started: a 32-bit
+// registry editor on a 64-bit system starts the 64-bit one, which shows the window, and waits.
 class SystemProgram {
 public:
     SystemProgram(const char* commandLine, int width, int height)
     {
         if (!StartProcess(commandLine, &pi_))
             return;
-        WaitForInputIdle(pi_.hProcess, 10000);
-        Await([&] { return (window_ = VisibleWindowOf(pi_.dwProcessId)) != nullptr; }, 15000);
+        Await([&] { return (window_ = VisibleWindowOf(Family())) != nullptr; }, 25000);
         if (!window_)
             return;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window_, &owner);
+        if (HANDLE shows = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, owner)) {
+            WaitForInputIdle(shows, 10000);
+            CloseHandle(shows);
+        }
         // A width of 0 keeps the program's own size (a game board sizes its window itself).
         SetWindowPos(window_, HWND_TOP, 600, 380, width, height, SWP_NOACTIVATE | (width ? 0 : SWP_NOSIZE));
         RECT r = {};
@@ -993,6 +1001,16 @@ public:
     {
         if (!pi_.hProcess)
             return;
+        // The programs it started first: once it is gone they would outlive the case unseen.
+        for (DWORD pid : Family()) {
+            if (pid == pi_.dwProcessId)
+                continue;
+            if (HANDLE started = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+                TerminateProcess(started, 0);
+                WaitForSingleObject(started, 5000);
+                CloseHandle(started);
+            }
+        }
         TerminateProcess(pi_.hProcess, 0);
         WaitForSingleObject(pi_.hProcess, 5000);
         CloseHandle(pi_.hProcess);
@@ -1003,8 +1021,29 @@ public:
     HWND window() const { return window_; }
 
 private:
+    // The program started and those it started, and theirs: its handle, held here, keeps its
+    // id from being reused while the case runs.
+    std::vector<DWORD> Family() const
+    {
+        std::vector<DWORD> family = {pi_.dwProcessId};
+        std::vector<PROCESSENTRY32> all;
+        HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snap == INVALID_HANDLE_VALUE)
+            return family;
+        PROCESSENTRY32 e = {};
+        e.dwSize = sizeof e;
+        for (BOOL more = Process32First(snap, &e); more; more = Process32Next(snap, &e))
+            all.push_back(e);
+        CloseHandle(snap);
+        for (size_t known = 0; known < family.size(); ++known)
+            for (const PROCESSENTRY32& p : all)
+                if (p.th32ParentProcessID == family[known] &&
+                    std::find(family.begin(), family.end(), p.th32ProcessID) == family.end())
+                    family.push_back(p.th32ProcessID);
+        return family;
+    }
     struct Search {
-        DWORD pid;
+        const std::vector<DWORD>* pids;
         HWND found;
     };
     static BOOL CALLBACK Match(HWND w, LPARAM lp)
@@ -1012,13 +1051,14 @@ private:
         Search* s = (Search*)lp;
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
-        if (owner == s->pid && IsWindowVisible(w) && !GetWindow(w, GW_OWNER))
+        const bool ours = std::find(s->pids->begin(), s->pids->end(), owner) != s->pids->end();
+        if (ours && IsWindowVisible(w) && !GetWindow(w, GW_OWNER))
             s->found = w;
         return !s->found;
     }
-    static HWND VisibleWindowOf(DWORD pid)
+    static HWND VisibleWindowOf(const std::vector<DWORD>& pids)
     {
-        Search search = {pid, nullptr};
+        Search search = {&pids, nullptr};
         EnumWindows(Match, (LPARAM)&search);
         return search.found;
     }
@@ -1133,14 +1173,7 @@ TEST(E2eMapCommand, FastEqualsExactOnTheSystemsOwnPrograms)
         {"regedit.exe", 320, 240},
         {"winemine.exe", 0, 0},
     };
-    // Open fault, being chased: regedit started from a 32-bit test under Wine 10's WoW64 mode
-    // shows no window within the bound here and the test process then stalls; notepad and
-    // winemine start there, and regedit is mapped by every other build.
-    BOOL wow64 = FALSE;
-    IsWow64Process(GetCurrentProcess(), &wow64);
     for (const auto& p : programs) {
-        if (wow64 && RunningOnWine() && lstrcmpA(p.commandLine, "regedit.exe") == 0)
-            continue;
         SystemProgram program(p.commandLine, p.width, p.height);
         if (!program.window() && !RunningOnWine())
             continue;  // Windows has no winemine
