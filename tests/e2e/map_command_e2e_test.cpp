@@ -938,19 +938,27 @@ TEST(E2eMapCommand, StatesOfAToolWindowAndAWindowAtNegativeCoordinates)
         HWND win = target.window();
         ASSERT_NE(win, nullptr);
         // A window of this driver is the active one, as the terminal the command is typed in:
-        // maximizing the frame activates it, and the check hands the activation back (which
-        // window ends active is compared by the map window's cases, tests/e2e/states_e2e_test:
-        // after a command line run in a fresh Wine 10 session the desktop window was found
-        // active now and then).
+        // maximizing the frame activates it, and the check hands the activation back.
         HWND terminal = ScriptedAt(900, 700, 120, 80, {}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        SetForegroundWindow(terminal);
-        PumpUntil([&] { return GetForegroundWindow() == terminal; }, 3000);
+        // Activated until it stays so: under Wine 10 the desktop was seen to become active within
+        // half a second after the terminal had, with no HitScope running (the frame just started,
+        // or the last case's ending, still settling).
+        bool steady = false;
+        for (int tries = 0; tries < 5 && !steady; ++tries) {
+            SetForegroundWindow(terminal);
+            if (PumpUntil([&] { return GetForegroundWindow() == terminal; }, 3000)) {
+                PumpFor(500);
+                steady = GetForegroundWindow() == terminal;
+            }
+        }
+        ASSERT_TRUE(steady) << "the terminal did not stay active";
         const std::vector<HWND> order = VisibleZOrder();
         std::string dir = MakeTempDir("hitscope-states");
         StatesRun s = RunStatesOn(win, dir, "states-where");
         ASSERT_EQ(s.result.exitCode, 0u) << s.result.err;
         EXPECT_TRUE(SamePlacement(s.after, s.before)) << PlacementText(s.before) << " -> " << PlacementText(s.after);
         EXPECT_EQ(VisibleZOrder(), order);
+        EXPECT_EQ(GetForegroundWindow(), terminal) << "target " << Hex(win) << "\n" << s.legend;
         DestroyWindow(terminal);
         EXPECT_EQ(s.doc["states"]["restored"], true);
         RemoveTempDir(dir);
