@@ -5,6 +5,7 @@
 // file; a hung window ends the run within a bound; no window is opened; a window named in any
 // script is found and named whole.
 #include "e2e/inspector_process.h"
+#include "support/started_program.h"
 #include "app/map_command.h"
 #include "map/checks/border_check.h"
 #include "map/checks/caption_buttons.h"
@@ -17,7 +18,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <thread>
-#include <tlhelp32.h>
 
 namespace {
 
@@ -985,19 +985,11 @@ namespace {
 // registry editor on a 64-bit system starts the 64-bit one, which shows the window, and waits.
 class SystemProgram {
 public:
-    SystemProgram(const char* commandLine, int width, int height)
+    SystemProgram(const char* commandLine, int width, int height) : program_(commandLine)
     {
-        if (!StartProcess(commandLine, &pi_))
-            return;
-        Await([&] { return (window_ = VisibleWindowOf(Family())) != nullptr; }, 25000);
+        window_ = program_.Window();
         if (!window_)
             return;
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window_, &owner);
-        if (HANDLE shows = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, owner)) {
-            WaitForInputIdle(shows, 10000);
-            CloseHandle(shows);
-        }
         // A width of 0 keeps the program's own size (a game board sizes its window itself).
         SetWindowPos(window_, HWND_TOP, 600, 380, width, height, SWP_NOACTIVATE | (width ? 0 : SWP_NOSIZE));
         RECT r = {};
@@ -1005,72 +997,10 @@ public:
               5000);
         Flush();
     }
-    ~SystemProgram()
-    {
-        if (!pi_.hProcess)
-            return;
-        // The programs it started first: once it is gone they would outlive the case unseen.
-        for (DWORD pid : Family()) {
-            if (pid == pi_.dwProcessId)
-                continue;
-            if (HANDLE started = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-                TerminateProcess(started, 0);
-                WaitForSingleObject(started, 5000);
-                CloseHandle(started);
-            }
-        }
-        TerminateProcess(pi_.hProcess, 0);
-        WaitForSingleObject(pi_.hProcess, 5000);
-        CloseHandle(pi_.hProcess);
-        CloseHandle(pi_.hThread);
-    }
-    SystemProgram(const SystemProgram&) = delete;
-    SystemProgram& operator=(const SystemProgram&) = delete;
     HWND window() const { return window_; }
 
 private:
-    // The program started and those it started, and theirs: its handle, held here, keeps its
-    // id from being reused while the case runs.
-    std::vector<DWORD> Family() const
-    {
-        std::vector<DWORD> family = {pi_.dwProcessId};
-        std::vector<PROCESSENTRY32> all;
-        HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snap == INVALID_HANDLE_VALUE)
-            return family;
-        PROCESSENTRY32 e = {};
-        e.dwSize = sizeof e;
-        for (BOOL more = Process32First(snap, &e); more; more = Process32Next(snap, &e))
-            all.push_back(e);
-        CloseHandle(snap);
-        for (size_t known = 0; known < family.size(); ++known)
-            for (const PROCESSENTRY32& p : all)
-                if (p.th32ParentProcessID == family[known] &&
-                    std::find(family.begin(), family.end(), p.th32ProcessID) == family.end())
-                    family.push_back(p.th32ProcessID);
-        return family;
-    }
-    struct Search {
-        const std::vector<DWORD>* pids;
-        HWND found;
-    };
-    static BOOL CALLBACK Match(HWND w, LPARAM lp)
-    {
-        Search* s = (Search*)lp;
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        const bool ours = std::find(s->pids->begin(), s->pids->end(), owner) != s->pids->end();
-        if (ours && IsWindowVisible(w) && !GetWindow(w, GW_OWNER))
-            s->found = w;
-        return !s->found;
-    }
-    static HWND VisibleWindowOf(const std::vector<DWORD>& pids)
-    {
-        Search search = {&pids, nullptr};
-        EnumWindows(Match, (LPARAM)&search);
-        return search.found;
-    }
-    PROCESS_INFORMATION pi_ = {};
+    StartedProgram program_;
     HWND window_ = nullptr;
 };
 
