@@ -45,8 +45,7 @@ TEST(E2eHitMap, MapOfADriverWindowEqualsItsAnswers)
     ASSERT_TRUE(inspector.started());
     ASSERT_TRUE(inspector.LockOn(target));
 
-    MiddleClickAt(inspector.CentreOf(1994));
-    HWND map = inspector.WaitVisibleTopLevel(kMapClass);
+    HWND map = inspector.OpenMapFromReport();
     ASSERT_NE(map, nullptr);
     // The press opens the fast map, then asks the points it inferred: the 10 x 10 square of code
     // 77 lies clear of its lattice, so the fast map gave it the client's answer and the checking

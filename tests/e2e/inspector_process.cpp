@@ -1,5 +1,7 @@
 #include "e2e/inspector_process.h"
 #include "inspect/report_lines.h"
+#include "map/window/map_window.h"
+#include "model/state.h"
 #include <stdlib.h>
 #include <stdio.h>
 
@@ -431,6 +433,12 @@ HWND InspectorProcess::WaitVisibleTopLevel(const char* cls, DWORD ms) const
         return found && IsWindowVisible(found);
     }, ms);
     return found;
+}
+
+HWND InspectorProcess::OpenMapFromReport(DWORD ms) const
+{
+    MiddleClickAt(CentreOf(ID_REPORT));
+    return WaitVisibleTopLevel(kMapClass, ms);
 }
 
 int InspectorProcess::WindowCount() const

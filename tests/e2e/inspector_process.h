@@ -109,6 +109,9 @@ public:
     std::vector<HWND> TopLevelOfClass(const char* cls) const;
     // The first visible one of them, waited for at most ms; nullptr when none shows by then.
     HWND WaitVisibleTopLevel(const char* cls, DWORD ms = 5000) const;
+    // The map window of the locked target, opened as a user does (a middle click on the
+    // report); nullptr when none shows within ms.
+    HWND OpenMapFromReport(DWORD ms = 5000) const;
     // Every window of the inspector process: top-level windows and all their descendants.
     int WindowCount() const;
 

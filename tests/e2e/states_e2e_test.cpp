@@ -115,8 +115,7 @@ TEST(E2eStates, LabWindowCheckedWhileTheInspectorRefreshes)
         return r.left == main.right + 40 && r.right - r.left == 220;
     }));
     ASSERT_TRUE(inspector.LockOn(lab));
-    MiddleClickAt(inspector.CentreOf(1994));
-    HWND map = inspector.WaitVisibleTopLevel(kMapClass);
+    HWND map = inspector.OpenMapFromReport();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(Await([&] { return StartsWith(Caption(map), "map 100%"); }, 60000)) << Caption(map);
     CursorToQuietSpot({lab, map, inspector.main()});
@@ -164,8 +163,7 @@ TEST(E2eStates, EscDuringTheMaximizedStepStopsTheCheckAndNeverReachesTheFrame)
     InspectorProcess inspector;
     ASSERT_TRUE(inspector.started());
     ASSERT_TRUE(inspector.LockOn(target));
-    MiddleClickAt(inspector.CentreOf(1994));
-    HWND map = inspector.WaitVisibleTopLevel(kMapClass);
+    HWND map = inspector.OpenMapFromReport();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(Await([&] { return StartsWith(Caption(map), "map 100%"); }, 60000)) << Caption(map);
     SetForegroundWindow(map);

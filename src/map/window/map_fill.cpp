@@ -8,18 +8,24 @@ namespace {
 
 using namespace mapwin;
 
+// The answers a background channel has ready, taken at once; *end follows the channel's once
+// it has ended.
+std::vector<MapProbe> TakeReady(ProbeChannel& channel, MapEnd* end)
+{
+    std::vector<MapProbe> batch;
+    std::lock_guard<std::mutex> hold(channel.lock);
+    batch.swap(channel.ready);
+    if (channel.end != MAP_RUNNING)
+        *end = channel.end;
+    return batch;
+}
+
 // Applies the presses a pass has routed; their blocks join dirty where the press view shows.
 void TakePressRoutes(MapState& s, RECT* dirty)
 {
     if (!s.press || s.pressEnd != MAP_RUNNING)
         return;
-    std::vector<MapProbe> batch;
-    {
-        std::lock_guard<std::mutex> hold(s.press->lock);
-        batch.swap(s.press->ready);
-        if (s.press->end != MAP_RUNNING)
-            s.pressEnd = s.press->end;
-    }
+    std::vector<MapProbe> batch = TakeReady(*s.press, &s.pressEnd);
     for (const MapProbe& p : batch) {
         s.model.ApplyPress(p);
         if (s.view != MAP_VIEW_PRESS || !s.bits)
@@ -36,13 +42,7 @@ void TakeChecks(MapState& s, RECT* dirty)
 {
     if (!s.check || s.checkEnd != MAP_RUNNING)
         return;
-    std::vector<MapProbe> batch;
-    {
-        std::lock_guard<std::mutex> hold(s.check->lock);
-        batch.swap(s.check->ready);
-        if (s.check->end != MAP_RUNNING)
-            s.checkEnd = s.check->end;
-    }
+    std::vector<MapProbe> batch = TakeReady(*s.check, &s.checkEnd);
     for (const MapProbe& p : batch) {
         if (!s.model.CheckInferred(p) || !s.bits)
             continue;
