@@ -321,13 +321,18 @@ TEST_F(RefreshCycleTest, CtrlOverAThreadInMenuModeReportsTheMenuOwner)
     });
     WaitForSingleObject(ready, 5000);
     CloseHandle(ready);
-    HoldKey(VK_CONTROL);
     // The menu bar selected from the keyboard, as Alt does.
     PostMessageA(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    EXPECT_TRUE(PumpUntil([&] { return GetGUIThreadInfo(threadId, &info) && info.hwndMenuOwner == owner; }, 2000))
-        << "the thread entered menu-bar mode";
+    auto inMenuMode = [&] { return GetGUIThreadInfo(threadId, &info) && info.hwndMenuOwner == owner; };
+    EXPECT_TRUE(PumpUntil(inMenuMode, 2000)) << "the thread entered menu-bar mode";
+    // Ctrl goes down only now: under Wine 8 a thread entering menu-bar mode releases an
+    // injected Ctrl held before (seen without the inspector: Ctrl, then another thread's
+    // SC_KEYMENU, and GetAsyncKeyState says up), which a real key held down does not undergo.
+    PumpFor(200);
+    HoldKey(VK_CONTROL);
+    ASSERT_TRUE(inMenuMode()) << "still in menu-bar mode with Ctrl held";
     RefreshAt(1000, 350);
     EXPECT_EQ(ReportedHandle(), Hex8((DWORD)(UINT_PTR)(HWND)owner));
     KeyUp(VK_CONTROL);
