@@ -324,6 +324,22 @@ bool InspectorProcess::HoldKeyUntil(WORD vk, const std::function<bool()>& pred, 
     return held;
 }
 
+bool InspectorProcess::HoldKeyHereUntil(WORD vk, const std::function<bool()>& pred, DWORD ms)
+{
+    POINT at = CursorPos();
+    return HoldKeyUntil(vk, [&] {
+        // Under Wine the cursor may jump back to where the X pointer last was (the park point)
+        // after the sink has come to the front: it is put back, and pred() waits for a report
+        // made with the cursor here.
+        POINT now = CursorPos();
+        if (now.x != at.x || now.y != at.y) {
+            PlaceCursor(at.x, at.y);
+            return false;
+        }
+        return pred();
+    }, ms);
+}
+
 void InspectorProcess::Settle()
 {
     POINT last = CursorPos();

@@ -79,6 +79,8 @@ public:
     bool PressKey(WORD vk);
     // Holds the key (repeating, as a held key does) until pred() holds; then releases it.
     bool HoldKeyUntil(WORD vk, const std::function<bool()>& pred, DWORD ms = 3000);
+    // The same for a key that acts where the cursor is (Ctrl): the cursor is kept where it was.
+    bool HoldKeyHereUntil(WORD vk, const std::function<bool()>& pred, DWORD ms = 3000);
     // Waits until the inspector answers and the cursor has stayed put for a few refreshes:
     // under Wine an injected F8 is now and then seen once more in the refresh after the one
     // that took it, and the command it starts then (a rare code search that walks the cursor)

@@ -51,7 +51,7 @@ TEST(E2eKeys, CtrlReportsTheRootOfAChild)
     POINT p = CentreOfWindow(notepad.edit());
     ASSERT_TRUE(inspector.ReportsAt(notepad.edit(), p));
     std::vector<std::string> held;
-    bool root = inspector.HoldKeyUntil(VK_CONTROL, [&] {
+    bool root = inspector.HoldKeyHereUntil(VK_CONTROL, [&] {
         held = inspector.ReportLines();
         return SameWindow(ReportedWindow(held), notepad.window());
     });

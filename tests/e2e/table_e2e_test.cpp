@@ -188,7 +188,7 @@ TEST(E2eLab, BoxCreatedAndSteppedWithTheWheel)
         << StripText(lab);
     EXPECT_EQ(SentHitTest(lab, over), HTSYSMENU);
 
-    bool shown = inspector.HoldKeyUntil(VK_CONTROL, [&] {
+    bool shown = inspector.HoldKeyHereUntil(VK_CONTROL, [&] {
         std::vector<std::string> l = inspector.ReportLines();
         return l.size() == 7 && SameWindow(ReportedWindow(l), lab) && l[5] == "  dwp /sm:  HTCLIENT / HTSYSMENU";
     });
