@@ -349,6 +349,81 @@ TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
     EXPECT_EQ(unanswered, 0) << which;
 }
 
+// A window busy when the map starts: its first answer takes longer than the time-out (but less
+// than the stall that ends a map), so the first questions go unanswered before the window has
+// answered anything. Those points are asked again once it answers; none shows no answer.
+TEST(HitMapAskers, WindowBusyAtTheMapsStartIsAskedAgain)
+{
+    HangingWindow::Def def;
+    def.style = WS_POPUP | WS_VISIBLE;
+    def.x = 700;
+    def.y = 120;
+    def.width = 10;
+    def.height = 8;
+    HangingWindow busy(def);
+    ASSERT_NE(busy.window(), nullptr);
+    RECT r;
+    GetWindowRect(busy.window(), &r);
+    busy.DelayNextAnswer((MAP_ASK_TIMEOUT_MS + MAP_STALL_MS) / 2);
+    ProbeChannel channel;
+    EXPECT_EQ(RunMapProbes(channel, busy.window(), r, MAP_ASKERS), MAP_FINISHED);
+    ASSERT_EQ(channel.ready.size(), 80u);
+    std::string unanswered;
+    for (const MapProbe& p : channel.ready)
+        if (!p.answered || p.own != HTCLIENT)
+            unanswered += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    EXPECT_EQ(unanswered, "");
+}
+
+namespace {
+
+LRESULT CALLBACK RelayProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == MAP_ASK_BATCH_MESSAGE)
+        return AnswerAskBatch(lp);
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+}  // namespace
+
+// A window of this thread is asked through a relay window of the same thread, in batches. When
+// the thread is busy past the bound as the map starts, the batch is sent again once the thread
+// is free: every point answered, none given up.
+TEST(HitMapAskers, RelayBusyAtTheMapsStartAnswersEachPointOnce)
+{
+    const int w = 40, h = 30;
+    HWND target = CreatePopup(700, 120, w, h, {{{0, 0, w, 8}, HTCAPTION}});
+    ASSERT_NE(target, nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RelayProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HitMapTestRelay";
+    RegisterClassA(&wc);
+    HWND relay = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
+                                 nullptr);
+    ASSERT_NE(relay, nullptr);
+    Flush();
+    const int before = ScriptedMessageCount(target, WM_NCHITTEST);
+    RECT r;
+    GetWindowRect(target, &r);
+    ProbeChannel channel;
+    channel.relay = relay;
+    std::atomic<MapEnd> end{MAP_RUNNING};
+    std::thread asking([&] { end = RunMapProbes(channel, target, r, 1); });
+    Sleep(MAP_ASK_TIMEOUT_MS + 150);  // busy: the first batch is not taken within its bound
+    EXPECT_TRUE(PumpUntil([&] { return end != MAP_RUNNING; }, 20000));
+    asking.join();
+    EXPECT_EQ(end.load(), MAP_FINISHED);
+    ASSERT_EQ(channel.ready.size(), (size_t)(w * h));
+    int unanswered = 0;
+    for (const MapProbe& p : channel.ready)
+        unanswered += !p.answered || p.own != (p.y < 8 ? HTCAPTION : HTCLIENT);
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_GE(ScriptedMessageCount(target, WM_NCHITTEST) - before, w * h) << "every point asked";
+    DestroyWindow(relay);
+    DestroyWindow(target);
+}
+
 namespace {
 
 // Maps another process's window on a worker thread; once the window has answered `before`

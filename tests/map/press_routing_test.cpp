@@ -391,6 +391,19 @@ LRESULT CALLBACK SlowChildProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     return HTCLIENT;
 }
 
+// A child whose next WM_NCHITTEST is answered this long after it came (a busy moment: past the
+// map's bound, within two of them), the others at once.
+std::atomic<DWORD> g_busyNextMs{0};
+
+LRESULT CALLBACK BusyOnceChildProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_NCHITTEST)
+        return DefWindowProcA(w, msg, wp, lp);
+    if (DWORD ms = g_busyNextMs.exchange(0))
+        Sleep(ms);
+    return HTCLIENT;
+}
+
 }  // namespace
 
 // A covering child of another thread that keeps handling its messages but answers each
@@ -436,6 +449,40 @@ TEST(PressRouting, SlowChildIsAskedNoMoreAfterTwoBounds)
             }, 30000);
             EXPECT_GE(g_slowAsked.load(), 1);
             EXPECT_LE(g_slowAsked.load(), 3 * MAP_ASKERS);
+        }
+    }
+    DestroyWindow(root);
+}
+
+// A covering child of another thread that is busy when the map first asks it (its first answer
+// comes after the map's bound, within two): the questions it left unanswered are asked again,
+// and every point it covers shows its answer, none "no answer".
+TEST(PressRouting, ChildBusyWhenFirstAskedIsAskedAgain)
+{
+    HWND root = MakeTitleBar();
+    ASSERT_NE(root, nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = BusyOnceChildProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PressRoutingBusyOnceChild";
+    RegisterClassA(&wc);
+    {
+        ChildOfAnotherThread owner([&] {
+            return CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 0, 60, 20, root, nullptr,
+                                   wc.hInstance, nullptr);
+        });
+        HWND child = owner.window();
+        EXPECT_NE(child, nullptr);
+        if (child && WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2})) {
+            g_busyNextMs = (MAP_ASK_TIMEOUT_MS + 2 * MAP_ASK_TIMEOUT_MS) / 2;
+            HitMapModel m = PressMap(root, MAP_ASKERS);
+            int answered = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 10; x < 70; ++x)
+                    answered += ReceiverAt(m, root, x, y) == child && m.pressAnswered[(size_t)y * m.width + x] &&
+                                PressCodeAt(m, x, y) == HTCLIENT;
+            EXPECT_EQ(answered, 60 * 20);
+            EXPECT_EQ(g_busyNextMs.load(), 0u) << "the child was busy once";
         }
     }
     DestroyWindow(root);

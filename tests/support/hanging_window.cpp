@@ -45,6 +45,8 @@ LRESULT CALLBACK HangingWindow::Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
             InterlockedIncrement(&self->shows_);
         if (msg == WM_NCHITTEST && self->def_.answerDelayMs)
             Sleep(self->def_.answerDelayMs);
+        if (msg == WM_NCHITTEST && self->delayNextMs_)
+            Sleep((DWORD)InterlockedExchange(&self->delayNextMs_, 0));
     }
     if (msg == WM_DESTROY)
         PostQuitMessage(0);

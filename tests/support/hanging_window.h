@@ -32,6 +32,9 @@ public:
     // Lets the thread run again and waits until it has taken every message sent meanwhile.
     void Resume();
     bool Hung() const;
+    // The window's next WM_NCHITTEST is answered after ms (a busy moment), the ones after it
+    // at once again.
+    void DelayNextAnswer(DWORD ms) { InterlockedExchange(&delayNextMs_, (LONG)ms); }
     // WM_SHOWWINDOW messages the window has taken.
     long Shows() const { return InterlockedCompareExchange(const_cast<volatile LONG*>(&shows_), 0, 0); }
 
@@ -47,5 +50,6 @@ private:
     volatile LONG hangInside_ = 0;
     volatile LONG hung_ = 0;
     volatile LONG shows_ = 0;
+    volatile LONG delayNextMs_ = 0;
     DWORD limitMs_ = kHangLimitMs;
 };

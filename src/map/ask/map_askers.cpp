@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <shared_mutex>
 #include <thread>
 
@@ -112,7 +113,8 @@ struct AskerPool {
     // One answer is back (pool locked). A window that never answered ends the map after
     // MAP_STALL_MS; one that answered before ends it only once it has answered nothing for
     // MAP_HUNG_MS or the system calls it hung, and meanwhile its unanswered points wait to be
-    // asked again: a busy moment is not a dead window.
+    // asked again: a busy moment is not a dead window, not even at the map's start (the points
+    // asked before its first answer are asked again too).
     void Record(int i, const MapProbe& p)
     {
         answers[i] = p;
@@ -126,8 +128,13 @@ struct AskerPool {
         } else if (!IsWindow(target)) {
             EndWith(MAP_TARGET_GONE);
         } else if (!hearing.answeredOnce) {
-            if (now - hearing.start >= kStallMs)
+            if (now - hearing.start >= kStallMs) {
                 EndWith(MAP_TARGET_SILENT);
+            } else if (!channel.relay) {
+                // (The relay's batches go through the points once, in order.)
+                again.push_back(i);
+                done = false;
+            }
         } else if (now - hearing.lastAnswer >= kHungMs || IsHungAppWindow(target)) {
             EndWith(MAP_TARGET_SILENT);
         } else if (now - hearing.lastAnswer >= kStallMs || tries[i] < kRetries) {
@@ -143,6 +150,14 @@ struct AskerPool {
         // all are back.
         if (end != MAP_TARGET_GONE)
             HandOverUpTo(Count());
+    }
+
+    // Whether a window that answered nothing just now is still waited for (pool locked): one
+    // that never answered for MAP_STALL_MS, one that answered for MAP_HUNG_MS.
+    bool StillWaited() const
+    {
+        const DWORD now = GetTickCount();
+        return hearing.answeredOnce ? now - hearing.lastAnswer < kHungMs : now - hearing.start < kStallMs;
     }
 
     // The next point to ask, or -1 once there is none (pool locked by hold): the order first,
@@ -241,8 +256,8 @@ MapProbe AskPoint(AskerPool* pool, int i, bool again)
 }
 
 // One batch on its way to the relay and back. Shared: a batch the askers gave up waiting for
-// (the relay's thread was busy past the bound) is still answered there later, into memory
-// that lives until both sides let go.
+// while the relay's thread was answering it (a slow window) is still answered there, into
+// memory that lives until both sides let go.
 struct RelayBatch {
     HWND target;
     POINT origin;
@@ -253,6 +268,42 @@ struct RelayBatch {
     bool gone = false;
     DWORD spentMs = 0;
 };
+
+// The batches sent to a relay and not yet begun there, by number (the message's lParam). The
+// relay takes its batch out as it begins; an asker whose send timed out takes it back if it is
+// still there (not begun: under Wine such a message is dropped), so that a batch is answered
+// at most once and none is left behind.
+class SentBatches {
+public:
+    LPARAM Put(std::shared_ptr<RelayBatch> batch)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        const LPARAM id = ++last_;
+        waiting_[id] = std::move(batch);
+        return id;
+    }
+    std::shared_ptr<RelayBatch> Take(LPARAM id)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        auto found = waiting_.find(id);
+        if (found == waiting_.end())
+            return nullptr;
+        std::shared_ptr<RelayBatch> batch = std::move(found->second);
+        waiting_.erase(found);
+        return batch;
+    }
+
+private:
+    std::mutex lock_;
+    std::map<LPARAM, std::shared_ptr<RelayBatch>> waiting_;
+    LPARAM last_ = 0;
+};
+
+SentBatches& Sent()
+{
+    static SentBatches sent;
+    return sent;
+}
 
 // Asks the points in batches through the relay, in probing order; after each batch the relay's
 // thread is left free for half as long as the batch took it (at least a millisecond), time for
@@ -275,15 +326,21 @@ void AskInBatches(AskerPool* pool)
         const int end = i + kBatch < pool->Count() ? i + kBatch : pool->Count();
         batch->points.assign(pool->order.begin() + i, pool->order.begin() + end);
         batch->answers.resize(batch->points.size());
-        // The relay's procedure takes this reference over.
-        auto* handed = new std::shared_ptr<RelayBatch>(batch);
+        const LPARAM id = Sent().Put(batch);
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutA(pool->channel.relay, MAP_ASK_BATCH_MESSAGE, 0, (LPARAM)handed, SMTO_NORMAL, bound,
-                                 &result)) {
+        bool answered = SendMessageTimeoutA(pool->channel.relay, MAP_ASK_BATCH_MESSAGE, 0, id, SMTO_NORMAL, bound,
+                                            &result) != 0;
+        if (!answered) {
+            const bool begun = !Sent().Take(id);
+            // The relay's thread is this process's own, busy for a moment: a batch it has not
+            // begun is sent again, for as long as a busy window is waited for.
+            if (!begun && IsWindow(pool->channel.relay)) {
+                std::lock_guard<std::mutex> hold(pool->lock);
+                if (pool->StillWaited())
+                    continue;
+            }
             // Not taken in time (or the relay is gone): one question unanswered, as a window
             // that answers too late.
-            if (!IsWindow(pool->channel.relay))
-                delete handed;
             MapProbe p = {pool->order[i].x, pool->order[i].y, pool->order[i].step, 0, 0, false};
             std::lock_guard<std::mutex> hold(pool->lock);
             pool->next = i + 1;
@@ -474,9 +531,9 @@ MapEnd RunMapProbes(ProbeChannel& channel, HWND target, const RECT& rect, int as
 
 LRESULT AnswerAskBatch(LPARAM lp)
 {
-    auto* handed = (std::shared_ptr<RelayBatch>*)lp;
-    std::shared_ptr<RelayBatch> batch = *handed;
-    delete handed;
+    std::shared_ptr<RelayBatch> batch = Sent().Take(lp);
+    if (!batch)
+        return 0;  // given up by its asker before this thread came to it
     const DWORD start = GetTickCount();
     const int count = (int)batch->points.size();
     int k = 0;

@@ -150,24 +150,35 @@ std::shared_ptr<const PressTree> PressRouter::Tree(bool fresh)
 
 bool PressRouter::Ask(HWND w, POINT p, int* code)
 {
-    const DWORD start = GetTickCount();
-    {
+    // A question that timed out while the window is not yet taken for silent is asked again
+    // (a busy moment, as a thread just started has): a point shows no answer only where the
+    // window gave none.
+    for (int tries = 0; tries < kPressTries; ++tries) {
+        const DWORD start = GetTickCount();
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            auto found = heard_.find(w);
+            if (found == heard_.end())
+                heard_[w] = Hearing{start, false};
+            else if (found->second.silent)
+                return false;
+        }
+        bool answered = AskOwnHitTest(w, PackPoint(p), timeoutMs_, code);
         std::lock_guard<std::mutex> hold(lock_);
-        auto found = heard_.find(w);
-        if (found == heard_.end())
-            heard_[w] = Hearing{start, false};
-        else if (found->second.silent)
+        Hearing& h = heard_[w];
+        const DWORD now = GetTickCount();
+        if (answered) {
+            h.lastAnswer = now;
+            return true;
+        }
+        if (now - h.lastAnswer >= 2 * timeoutMs_) {
+            h.silent = true;
+            return false;
+        }
+        if (!IsWindow(w))
             return false;
     }
-    bool answered = AskOwnHitTest(w, PackPoint(p), timeoutMs_, code);
-    std::lock_guard<std::mutex> hold(lock_);
-    Hearing& h = heard_[w];
-    const DWORD now = GetTickCount();
-    if (answered)
-        h.lastAnswer = now;
-    else if (now - h.lastAnswer >= 2 * timeoutMs_)
-        h.silent = true;
-    return answered;
+    return false;
 }
 
 PressAnswer PressRouter::Route(POINT p, int own, bool ownAnswered)

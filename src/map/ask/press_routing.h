@@ -65,8 +65,9 @@ struct PressAnswer {
 // The press routing of one map, shared by its askers. The tree is read again once it is
 // older than kPressTreeMs, and at once when a window of it has gone, so that each point
 // shows what it met when it was asked. A window above the mapped one is asked with the
-// map's time-out; one that has answered nothing for two time-outs is asked no more in this
-// map (its points show no answer).
+// map's time-out, and again (kPressTries questions at most) while it is not taken for silent;
+// one that has answered nothing for two time-outs is asked no more in this map (its points
+// show no answer).
 class PressRouter {
 public:
     PressRouter(HWND root, UINT timeoutMs);
@@ -74,7 +75,7 @@ public:
     PressRouter& operator=(const PressRouter&) = delete;
     // At screen point p, the mapped window having answered own (or not).
     PressAnswer Route(POINT p, int own, bool ownAnswered);
-    enum { kPressTreeMs = 50 };
+    enum { kPressTreeMs = 50, kPressTries = 3 };
 
 private:
     std::shared_ptr<const PressTree> Tree(bool fresh);
