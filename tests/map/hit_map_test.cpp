@@ -389,7 +389,7 @@ LRESULT CALLBACK RelayProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 // A window of this thread is asked through a relay window of the same thread, in batches. When
 // the thread is busy past the bound as the map starts, the batch is sent again once the thread
 // is free: every point answered, none given up.
-TEST(HitMapAskers, RelayBusyAtTheMapsStartAnswersEachPointOnce)
+TEST(HitMapAskers, RelayBusyAtTheMapsStartStillAnswersEveryPoint)
 {
     const int w = 40, h = 30;
     HWND target = CreatePopup(700, 120, w, h, {{{0, 0, w, 8}, HTCAPTION}});
