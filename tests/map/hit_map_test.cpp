@@ -320,10 +320,20 @@ TEST(HitMapAskers, AnswersHandedOverInProbingOrder)
     DestroyWindow(target);
 }
 
-// A window of another thread that takes 100 ms over each answer: four questions in flight
-// queue behind each other past the 300 ms time-out, and those are asked again alone, so that
-// every point gets the answer the window gives within its time.
-TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
+namespace {
+
+// What a map of a 10 x 8 window of another thread made: how it ended, its points, and the ones
+// not answered HTCLIENT ("(x,y:answered,own)" each).
+struct SmallMap {
+    MapEnd end = MAP_RUNNING;
+    size_t points = 0;
+    int unanswered = 0;
+    std::string which;
+};
+
+// The window answers each WM_NCHITTEST after answerDelayMs, and its first one after
+// firstDelayMs more.
+SmallMap MapASmallWindow(DWORD answerDelayMs, DWORD firstDelayMs)
 {
     HangingWindow::Def def;
     def.style = WS_POPUP | WS_VISIBLE;
@@ -331,22 +341,39 @@ TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
     def.y = 120;
     def.width = 10;
     def.height = 8;
-    def.answerDelayMs = 100;
-    HangingWindow slow(def);
-    ASSERT_NE(slow.window(), nullptr);
+    def.answerDelayMs = answerDelayMs;
+    HangingWindow window(def);
+    SmallMap m;
+    EXPECT_NE(window.window(), nullptr);
+    if (!window.window())
+        return m;
     RECT r;
-    GetWindowRect(slow.window(), &r);
+    GetWindowRect(window.window(), &r);
+    window.DelayNextAnswer(firstDelayMs);
     ProbeChannel channel;
-    EXPECT_EQ(RunMapProbes(channel, slow.window(), r, MAP_ASKERS), MAP_FINISHED);
-    ASSERT_EQ(channel.ready.size(), 80u);
-    int unanswered = 0;
-    std::string which;
+    m.end = RunMapProbes(channel, window.window(), r, MAP_ASKERS);
+    m.points = channel.ready.size();
     for (const MapProbe& p : channel.ready) {
-        unanswered += !p.answered || p.own != HTCLIENT;
-        if (!p.answered || p.own != HTCLIENT)
-            which += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.answered) + "," + std::to_string(p.own) + ")";
+        if (p.answered && p.own == HTCLIENT)
+            continue;
+        ++m.unanswered;
+        m.which += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.answered) + "," +
+                   std::to_string(p.own) + ")";
     }
-    EXPECT_EQ(unanswered, 0) << which;
+    return m;
+}
+
+}  // namespace
+
+// A window of another thread that takes 100 ms over each answer: four questions in flight
+// queue behind each other past the 300 ms time-out, and those are asked again alone, so that
+// every point gets the answer the window gives within its time.
+TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
+{
+    SmallMap m = MapASmallWindow(100, 0);
+    EXPECT_EQ(m.end, MAP_FINISHED);
+    ASSERT_EQ(m.points, 80u);
+    EXPECT_EQ(m.unanswered, 0) << m.which;
 }
 
 // A window busy when the map starts: its first answer takes longer than the time-out (but less
@@ -354,25 +381,10 @@ TEST(HitMapAskers, SlowAnswersWithinTheTimeOutAreAllAnswered)
 // answered anything. Those points are asked again once it answers; none shows no answer.
 TEST(HitMapAskers, WindowBusyAtTheMapsStartIsAskedAgain)
 {
-    HangingWindow::Def def;
-    def.style = WS_POPUP | WS_VISIBLE;
-    def.x = 700;
-    def.y = 120;
-    def.width = 10;
-    def.height = 8;
-    HangingWindow busy(def);
-    ASSERT_NE(busy.window(), nullptr);
-    RECT r;
-    GetWindowRect(busy.window(), &r);
-    busy.DelayNextAnswer((MAP_ASK_TIMEOUT_MS + MAP_STALL_MS) / 2);
-    ProbeChannel channel;
-    EXPECT_EQ(RunMapProbes(channel, busy.window(), r, MAP_ASKERS), MAP_FINISHED);
-    ASSERT_EQ(channel.ready.size(), 80u);
-    std::string unanswered;
-    for (const MapProbe& p : channel.ready)
-        if (!p.answered || p.own != HTCLIENT)
-            unanswered += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
-    EXPECT_EQ(unanswered, "");
+    SmallMap m = MapASmallWindow(0, (MAP_ASK_TIMEOUT_MS + MAP_STALL_MS) / 2);
+    EXPECT_EQ(m.end, MAP_FINISHED);
+    ASSERT_EQ(m.points, 80u);
+    EXPECT_EQ(m.unanswered, 0) << m.which;
 }
 
 namespace {

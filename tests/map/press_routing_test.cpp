@@ -391,6 +391,21 @@ LRESULT CALLBACK SlowChildProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     return HTCLIENT;
 }
 
+// Makes, on the thread that calls it, a child of root of its own class (proc) over the title
+// bar's points (10, 0) to (70, 20).
+std::function<HWND()> CoveringChild(HWND root, WNDPROC proc, const char* className)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    return [root, className] {
+        return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE, 10, 0, 60, 20, root, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    };
+}
+
 // A child whose next WM_NCHITTEST is answered this long after it came (a busy moment: past the
 // map's bound, within two of them), the others at once.
 std::atomic<DWORD> g_busyNextMs{0};
@@ -416,17 +431,9 @@ TEST(PressRouting, SlowChildIsAskedNoMoreAfterTwoBounds)
 {
     HWND root = MakeTitleBar();
     ASSERT_NE(root, nullptr);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = SlowChildProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PressRoutingSlowChild";
-    RegisterClassA(&wc);
     g_slowAsked = 0;
     {
-        ChildOfAnotherThread owner([&] {
-            return CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 0, 60, 20, root, nullptr,
-                                   wc.hInstance, nullptr);
-        });
+        ChildOfAnotherThread owner(CoveringChild(root, SlowChildProc, "PressRoutingSlowChild"));
         HWND child = owner.window();
         EXPECT_NE(child, nullptr);
         if (child && WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2})) {
@@ -461,16 +468,8 @@ TEST(PressRouting, ChildBusyWhenFirstAskedIsAskedAgain)
 {
     HWND root = MakeTitleBar();
     ASSERT_NE(root, nullptr);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = BusyOnceChildProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PressRoutingBusyOnceChild";
-    RegisterClassA(&wc);
     {
-        ChildOfAnotherThread owner([&] {
-            return CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 0, 60, 20, root, nullptr,
-                                   wc.hInstance, nullptr);
-        });
+        ChildOfAnotherThread owner(CoveringChild(root, BusyOnceChildProc, "PressRoutingBusyOnceChild"));
         HWND child = owner.window();
         EXPECT_NE(child, nullptr);
         if (child && WaitWindowAt(root, POINT{kX + kW - 2, kY + kH - 2})) {
